@@ -1,0 +1,37 @@
+#include "platform/core/graphics/font.h"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <memory>
+
+PangoFontDescription* NewPangoFontDescription(const TFont& font) {
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, font.Name.c_str());
+  // A negative height is the character height, which is the font's em size; a positive one
+  // includes the internal leading, which pango has no separate notion of, so both map to the size.
+  const int px = std::abs(font.Height) > 0 ? std::abs(font.Height) : 11;
+  pango_font_description_set_absolute_size(desc, px * PANGO_SCALE);
+  pango_font_description_set_weight(desc,
+                                    font.Style & fsBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc,
+                                   font.Style & fsItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  return desc;
+}
+
+int FontTextHeight(const TFont& font) {
+  // The layout needs a context with fixed 96 dpi, so that an absolute size stays in pixels
+  // whatever the desktop says; a font map made for it needs no display.
+  std::unique_ptr<PangoFontMap, decltype(&g_object_unref)> map(pango_cairo_font_map_new(),
+                                                                g_object_unref);
+  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map.get()), 96.0);
+  std::unique_ptr<PangoContext, decltype(&g_object_unref)> context(
+      pango_font_map_create_context(map.get()), g_object_unref);
+  std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)> desc(
+      NewPangoFontDescription(font), pango_font_description_free);
+  std::unique_ptr<PangoFontMetrics, decltype(&pango_font_metrics_unref)> metrics(
+      pango_context_get_metrics(context.get(), desc.get(), nullptr), pango_font_metrics_unref);
+  const double ascent = pango_font_metrics_get_ascent(metrics.get()) / double(PANGO_SCALE);
+  const double descent = pango_font_metrics_get_descent(metrics.get()) / double(PANGO_SCALE);
+  return static_cast<int>(std::lround(ascent) + std::lround(descent));
+}
