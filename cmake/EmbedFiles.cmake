@@ -10,11 +10,13 @@ function(mv_embed_files target prefix)
     get_filename_component(abs ${f} ABSOLUTE)
     list(APPEND inputs ${abs})
   endforeach()
+  string(REPLACE ";" "|" joined "${inputs}")
   add_custom_command(
     OUTPUT ${out_cpp}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out_cpp} -DPREFIX=${prefix} "-DINPUTS=${inputs}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out_cpp} -DPREFIX=${prefix} "-DINPUTS=${joined}"
             -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFilesScript.cmake
     DEPENDS ${inputs} ${PROJECT_SOURCE_DIR}/cmake/EmbedFilesScript.cmake
-    COMMENT "Embedding ${prefix} files")
+    COMMENT "Embedding ${prefix} files"
+    VERBATIM)
   target_sources(${target} PRIVATE ${out_cpp})
 endfunction()

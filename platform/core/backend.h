@@ -74,6 +74,8 @@ class NativeWindow {
   virtual void Show(TShowState state) = 0;
   virtual void Hide() = 0;
   virtual void Invalidate(const TRect& rect) = 0;
+  // Carries out the pending repaint at once instead of at the loop's next turn.
+  virtual void Update() {}
   virtual void SetCursor(TCursor cursor) = 0;
   virtual void SetCapture(bool captured) = 0;
   // Puts the keyboard focus on the window itself, away from any native child.

@@ -27,6 +27,12 @@ int FontTextHeight(const TFont& font) {
   pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map.get()), 96.0);
   std::unique_ptr<PangoContext, decltype(&g_object_unref)> context(
       pango_font_map_create_context(map.get()), g_object_unref);
+  // Unhinted metrics: hinting would round ascent and descent up to whole pixels before we round
+  // them to the nearest, and the answer would depend on the desktop's hinting settings.
+  std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> options(
+      cairo_font_options_create(), cairo_font_options_destroy);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context.get(), options.get());
   std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)> desc(
       NewPangoFontDescription(font), pango_font_description_free);
   std::unique_ptr<PangoFontMetrics, decltype(&pango_font_metrics_unref)> metrics(

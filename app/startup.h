@@ -1,0 +1,27 @@
+// What the program does at start-up before its window is shown: reading the one command-line
+// switch and recording the application folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The folder of the running executable, with its final "/". Empty until the main window's
+// creation handler sets it; cleared when the program ends.
+extern std::string AppFolder;
+
+// The credits text of the "/about" switch: three lines, each ended by a carriage return alone.
+extern const char* const kCreditsMessage;
+
+// Splits one command-line string into arguments: characters 1 to 32 separate them, double quotes
+// open and close stretches that may hold separators, and "" where an argument would begin is
+// skipped; there is no escape character.
+std::vector<std::string> SplitCommandLine(std::string_view line);
+
+// The switch: the argument after the program's own name; empty when there is none, or when the
+// program's name comes out empty.
+std::string StartupSwitch(std::string_view commandLine);
+
+// The directory part of an executable's path, up to and including its last "/"; empty for a path
+// without one.
+std::string ApplicationFolderOf(const std::string& executablePath);

@@ -1,0 +1,27 @@
+#include "app/viewer.h"
+
+#include "app/startup.h"
+#include "platform/core/application.h"
+#include "window/Unit1.h"
+
+int RunViewer(Backend& backend, std::vector<std::string> args) {
+  int exit_code = 0;
+  {
+    TApplication app(backend, std::move(args));
+    app.Initialize();
+    app.SetTitle("User's Manual");
+    try {
+      app.CreateForm(Form1);
+    } catch (...) {
+      // An error while the window is built leaves nothing to show; report it and end.
+      Form1 = nullptr;
+      app.HandleCurrentException(nullptr);
+      exit_code = 1;
+    }
+    if (Form1) app.Run();
+    Form1 = nullptr;
+  }
+  AppFolder.clear();
+  AppFolder.shrink_to_fit();
+  return exit_code;
+}

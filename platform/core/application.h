@@ -1,0 +1,75 @@
+// The application object: title, the main form, the message loop, termination and the default
+// handling of errors that escape event handlers.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/component.h"
+
+class TCustomForm;
+
+class TApplication : public TComponent {
+ public:
+  // The backend must outlive the application object.
+  explicit TApplication(Backend& backend, std::vector<std::string> args = {});
+  ~TApplication() override;
+
+  Backend& GetBackend() const { return backend_; }
+  void Initialize() {}
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+
+  // Builds a form of class F owned by the application and runs its creation handler; the first
+  // form created becomes the main form once its construction is complete.
+  template <class F>
+  void CreateForm(F*& reference) {
+    auto* form = new F(this);
+    reference = form;
+    form->DoCreate();
+    if (!main_form_) main_form_ = form;
+  }
+  TCustomForm* MainForm() const { return main_form_; }
+
+  // Shows the main form with the launcher's show state and runs the loop until a quit request.
+  void Run();
+  // Posts the quit request; the loop ends once the messages already waiting are handled.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // The process's arguments, its own name first.
+  const std::vector<std::string>& Args() const { return args_; }
+  // The arguments as one command-line string: joined by single blanks, each argument that is empty
+  // or holds a character from 1 to 32 wrapped in double quotes.
+  std::string CommandLine() const;
+  std::string ExeName() const { return backend_.ExecutablePath(); }
+
+  // A modal box with one OK button; an empty caption means the application title.
+  void MessageBox(const std::string& text, const std::string& caption = {},
+                  TMsgDlgType icon = TMsgDlgType::mtNone);
+  // The default error handling: the message in the error box, the loop carries on.
+  void ShowException(const std::string& message);
+  // Reports the exception being handled; call only inside a catch block. Never throws.
+  void HandleCurrentException(TObject* sender);
+
+ private:
+  Backend& backend_;
+  std::vector<std::string> args_;
+  std::string title_;
+  TCustomForm* main_form_ = nullptr;
+  bool terminated_ = false;
+};
+
+// The one application object of the process, as event handlers reach it.
+extern TApplication* Application;
+
+// How a show command of the launcher maps to a show state: 3 maximised, 7 minimised without
+// activation, everything else normal.
+TShowState ShowStateForCommand(int showCommand);
+
+// The message the error box shows: a full stop is added unless the last character is "." or one
+// with a lower code.
+std::string ErrorBoxText(const std::string& message);

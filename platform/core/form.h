@@ -1,0 +1,126 @@
+// Forms: the top-level windows. A form owns its native window, routes the window's input to its
+// controls (hit testing, mouse capture, enter and leave, key preview) and applies the design-scale
+// rule after its description is read.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/core/backend.h"
+#include "platform/core/win_control.h"
+
+enum TPosition { poDesigned, poDefault, poDesktopCenter, poScreenCenter };
+
+// A handler a window description can wire to an event by name.
+using THandler = std::variant<TNotifyEvent, TKeyEvent, TMouseEvent, TMouseMoveEvent>;
+
+class TCustomForm : public TWinControl, private WindowHost {
+ public:
+  explicit TCustomForm(TComponent* owner);
+  ~TCustomForm() override;
+
+  void SetCaption(const std::string& caption) override;
+  void SetClientWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+  void SetClientHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+  bool KeyPreview() const { return key_preview_; }
+  void SetKeyPreview(bool value) { key_preview_ = value; }
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition value) { position_ = value; }
+  // The resolution and text height the stored sizes were made for.
+  int DesignPixelsPerInch() const { return design_ppi_; }
+  void SetDesignPixelsPerInch(int value) { design_ppi_ = value; }
+  int DesignTextHeight() const { return design_text_height_; }
+  void SetDesignTextHeight(int value) { design_text_height_ = value; }
+  const std::vector<TIconImage>& Icon() const { return icon_; }
+  void SetIcon(std::vector<TIconImage> icon);
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnDestroy;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+
+  // Runs the creation handler; an error there goes to the default error box.
+  void DoCreate();
+  // Makes the window visible: creates the native window on first use, runs the show handler, then
+  // places and shows the window. Later showings keep the window's place.
+  void Show(TShowState state = TShowState::Normal);
+  void Hide();
+  void SetVisible(bool visible) override;
+  // Asks the application to end, as closing through the frame does for the main form.
+  void Close();
+
+  NativeWindow* Native() const { return native_.get(); }
+  // The control that has the keyboard focus, or nullptr when the window itself has it.
+  TWinControl* ActiveControl() const { return active_control_; }
+  void SetActiveControl(TWinControl* control);
+  bool BrowserFocused() const { return browser_focused_; }
+
+  // Handlers the description may name, by name.
+  void RegisterHandler(const std::string& name, THandler handler);
+  const THandler* FindHandler(const std::string& name) const;
+
+  // Window bookkeeping for the controls.
+  void InvalidateRect(const TRect& rect);
+  void UpdateNow();
+  void LayoutChanged();
+  void ControlGoing(TControl* control);
+  void NativeWindowCreated(NativeWindow& window) override;
+
+  // The input of the window; each call goes through the error guard.
+  virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+  virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+
+  WindowHost& Host() { return *this; }
+
+ protected:
+  void Loaded() override;
+  void Paint(TCanvas& canvas) override;
+
+ private:
+  // WindowHost
+  void HostPaint(cairo_t* cr, const TRect& dirty) override;
+  void HostKeyDown(std::uint16_t key, TShiftState shift) override;
+  void HostKeyUp(std::uint16_t key, TShiftState shift) override;
+  void HostMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void HostMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void HostMouseMove(TShiftState shift, int x, int y) override;
+  void HostMouseLeave() override;
+  void HostFocusChanged(bool active, bool browserFocused) override;
+  void HostResized(int clientWidth, int clientHeight) override;
+  void HostMoved(int left, int top) override;
+  void HostCloseRequested() override;
+  void HostCaptureLost() override;
+
+  template <class F>
+  void Guarded(F&& f);
+  void ApplyDesignScale();
+  void PlaceOnDesktop();
+  void CreateNative();
+  TControl* MouseTarget(int x, int y) const;
+  void SetHover(TControl* control);
+  TPoint ToControl(const TControl* control, int x, int y) const;
+  void DialogKey(std::uint16_t key, TShiftState shift);
+
+  std::unique_ptr<NativeWindow> native_;
+  bool key_preview_ = false;
+  TPosition position_ = poDesigned;
+  int design_ppi_ = 96;
+  int design_text_height_ = 13;
+  std::vector<TIconImage> icon_;
+  bool shown_once_ = false;
+  bool showing_ = false;
+  bool browser_focused_ = false;
+  TWinControl* active_control_ = nullptr;
+  TControl* capture_ = nullptr;
+  TControl* pressed_ = nullptr;
+  TControl* hover_ = nullptr;
+  std::map<std::string, THandler> handlers_;
+};
+
+class TForm : public TCustomForm {
+ public:
+  using TCustomForm::TCustomForm;
+};

@@ -1,0 +1,53 @@
+#include "window/Unit1.h"
+
+#include "app/startup.h"
+#include "platform/core/application.h"
+#include "platform/core/class_registry.h"
+
+std::span<const unsigned char> window_files_find(std::string_view name);
+
+TForm1* Form1 = nullptr;
+
+std::span<const unsigned char> WindowResource(std::string_view name) {
+  return window_files_find(name);
+}
+
+template <class T>
+T* TForm1::Find(const char* name) {
+  auto* found = dynamic_cast<T*>(FindComponent(name));
+  if (!found) throw EReadError(std::string("Unit1.dfm: no ") + name + " of the expected class");
+  return found;
+}
+
+TForm1::TForm1(TComponent* owner) : TForm(owner) {
+  RegisterHandler("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
+  RegisterHandler("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
+  RegisterHandler("FormKeyDown",
+                  TKeyEvent([this](TObject* s, std::uint16_t& k, TShiftState sh) {
+                    FormKeyDown(s, k, sh);
+                  }));
+  RegisterHandler("btn_CloseClick", TNotifyEvent([this](TObject* s) { btn_CloseClick(s); }));
+
+  TClassRegistry::Instance().Register({"TForm1", "TForm", nullptr, {}});
+  const auto text = WindowResource("Unit1.dfm");
+  ReadDescription(*this,
+                  std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                  "Unit1.dfm", WindowResource);
+  Panel1 = Find<TPanel>("Panel1");
+  WB1 = Find<TWebBrowser>("WB1");
+  Panel_Top = Find<TPanel>("Panel_Top");
+  Panel2 = Find<TPanel>("Panel2");
+}
+
+void TForm1::FormCreate(TObject*) {
+  if (StartupSwitch(Application->CommandLine()) == "/about") Application->MessageBox(kCreditsMessage);
+  AppFolder = ApplicationFolderOf(Application->ExeName());
+}
+
+void TForm1::FormShow(TObject*) { WB1->Navigate(AppFolder + std::string(kManualPage)); }
+
+void TForm1::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftState) {
+  if (key == vk::Escape) btn_CloseClick(sender);
+}
+
+void TForm1::btn_CloseClick(TObject*) { Application->Terminate(); }

@@ -1,0 +1,38 @@
+// The main window: the manual pane with its browser, the show and key handlers, the close command,
+// and the hidden caption bar and banner strip, all built from the description Unit1.dfm.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/core/form.h"
+#include "platform/core/panel.h"
+#include "platform/core/web_browser.h"
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TComponent* owner);
+
+  TPanel* Panel1 = nullptr;
+  TWebBrowser* WB1 = nullptr;
+  TPanel* Panel_Top = nullptr;
+  TPanel* Panel2 = nullptr;
+
+  void FormCreate(TObject* sender);
+  void FormShow(TObject* sender);
+  void FormKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
+  void btn_CloseClick(TObject* sender);
+
+ private:
+  template <class T>
+  T* Find(const char* name);
+};
+
+extern TForm1* Form1;
+
+// The manual's start page below the application folder.
+inline constexpr std::string_view kManualPage = "Help/Help.html";
+
+// A file built into the executable with the window description; empty when there is none.
+std::span<const unsigned char> WindowResource(std::string_view name);
