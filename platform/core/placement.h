@@ -11,8 +11,7 @@
 // x87 extended precision and stored as a double, then scaled in extended precision and truncated
 // toward zero; that double rounding decides some sizes by one pixel, and the pictures depend on
 // it, so the arithmetic is kept exactly.
-TRect PictureDestRect(int pw, int ph, int cw, int ch, bool stretch, bool proportional,
-                      bool center);
+TRect PictureDestRect(int pw, int ph, int cw, int ch, bool stretch, bool proportional, bool center);
 
 // Whether a control showing its picture in dest covers its whole width x height area, so its
 // parent need not paint behind it.

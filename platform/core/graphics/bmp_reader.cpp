@@ -1,0 +1,358 @@
+#include "platform/core/graphics/bmp_reader.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <memory>
+
+#include "platform/core/exceptions.h"
+
+namespace {
+
+constexpr std::uint64_t kFileHeaderSize = 14;
+// The longest prefix the header, the masks after a 40-byte header and a 256-entry palette can
+// take; reading a file starts with this much, so the header is judged before the rest is read.
+constexpr std::uint64_t kLongestHead = kFileHeaderSize + 124 + 12 + 256 * 4;
+
+std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::int32_t I32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::int32_t>(U32(b, at));
+}
+
+EInvalidGraphic Invalid(const std::string& name, const std::string& why) {
+  return EInvalidGraphic("\"" + name + "\" is not a valid bitmap: " + why);
+}
+
+bool KnownHeaderSize(std::uint32_t size) {
+  return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
+
+bool ValidCompression(int bitCount, std::uint32_t compression) {
+  switch (compression) {
+    case biRgb:
+      return true;
+    case biRle8:
+      return bitCount == 8;
+    case biRle4:
+      return bitCount == 4;
+    case biBitfields:
+      return bitCount == 16 || bitCount == 32;
+    default:
+      return false;
+  }
+}
+
+// A mask must be one unbroken run of bits within the pixel.
+bool ValidMask(std::uint32_t mask, int bitCount) {
+  if (bitCount < 32 && (mask >> bitCount) != 0) return false;
+  if (mask == 0) return true;
+  const std::uint32_t shifted = mask >> std::countr_zero(mask);
+  return (shifted & (shifted + 1)) == 0;
+}
+
+std::uint64_t RowStride(int width, int bitCount) {
+  return (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
+}
+
+// Walks an RLE stream without writing anything, so a cut-off stream, or one that writes below the
+// last row, is refused before a decoder allocates for it. A run past the end of its row is clipped,
+// not refused: encoders such as ImageMagick's write the row's padding pixels as well.
+void CheckRle(std::span<const std::uint8_t> data, const TBmpHeader& h, const std::string& name) {
+  const bool four = h.Compression == biRle4;
+  std::uint64_t i = 0, x = 0, y = 0;
+  const auto need = [&](std::uint64_t n) {
+    if (data.size() - i < n) throw Invalid(name, "the compressed pixel data is cut off");
+  };
+  const auto put = [&](std::uint64_t count) {
+    if (y >= static_cast<std::uint64_t>(h.Height))
+      throw Invalid(name, "the compressed pixel data runs past the last row");
+    x += count;
+  };
+  for (;;) {
+    if (i == data.size()) {
+      // Some writers end after the last row's end-of-line instead of writing end-of-bitmap.
+      if (y >= static_cast<std::uint64_t>(h.Height)) return;
+      need(2);
+    }
+    need(2);
+    const std::uint8_t count = data[i], code = data[i + 1];
+    i += 2;
+    if (count > 0) {
+      put(count);
+    } else if (code == 0) {
+      x = 0;
+      ++y;
+    } else if (code == 1) {
+      return;
+    } else if (code == 2) {
+      need(2);
+      x += data[i];
+      y += data[i + 1];
+      i += 2;
+      if (y > static_cast<std::uint64_t>(h.Height))
+        throw Invalid(name, "a compressed delta moves outside the image");
+    } else {
+      put(code);
+      const std::uint64_t bytes = four ? (code + 1u) / 2 : code;
+      need(bytes + (bytes & 1));
+      i += bytes + (bytes & 1);
+    }
+  }
+}
+
+std::uint8_t Premultiply(std::uint8_t c, std::uint8_t a) {
+  return static_cast<std::uint8_t>((c * a + 127) / 255);
+}
+
+void StorePixel(cairo_surface_t* s, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                std::uint8_t a) {
+  auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                               y * cairo_image_surface_get_stride(s));
+  row[x] = static_cast<std::uint32_t>(a) << 24 | Premultiply(r, a) << 16 | Premultiply(g, a) << 8 |
+           Premultiply(b, a);
+}
+
+struct GObjectRelease {
+  void operator()(void* object) const { g_object_unref(object); }
+};
+struct GErrorRelease {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+
+CairoSurfacePtr DecodeWithPixbuf(std::span<const std::uint8_t> bytes, const TBmpHeader& h,
+                                 const std::string& name) {
+  GError* raw = nullptr;
+  std::unique_ptr<GdkPixbufLoader, GObjectRelease> loader(
+      gdk_pixbuf_loader_new_with_type("bmp", &raw));
+  std::unique_ptr<GError, GErrorRelease> error(raw);
+  if (!loader) throw Invalid(name, error ? error->message : "no BMP decoder is installed");
+  bool ok = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw);
+  // Closing is needed on every path, also after a failed write, to release the decoder's state.
+  GError* closeError = nullptr;
+  ok = gdk_pixbuf_loader_close(loader.get(), ok ? &closeError : nullptr) && ok;
+  error.reset(raw ? raw : closeError);
+  if (raw && closeError) g_error_free(closeError);
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  if (!ok || !pixbuf) throw Invalid(name, error ? error->message : "the decoder gave no image");
+  if (gdk_pixbuf_get_width(pixbuf) != h.Width || gdk_pixbuf_get_height(pixbuf) != h.Height ||
+      gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)
+    throw Invalid(name, "the decoder's image does not match the header");
+
+  CairoSurfacePtr surface = NewImageSurface(h.Width, h.Height);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+  cairo_surface_flush(surface.get());
+  for (int y = 0; y < h.Height; ++y) {
+    const guchar* p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < h.Width; ++x, p += channels)
+      StorePixel(surface.get(), x, y, p[0], p[1], p[2], alpha ? p[3] : 255);
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+// Scales a masked channel to 8 bits by bit replication, the expansion gdk-pixbuf uses for its
+// own bit-field images, so the two decoders agree on every colour.
+std::uint8_t Channel(std::uint32_t pixel, std::uint32_t mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask);
+  std::uint32_t v = (pixel & mask) >> shift;
+  if (bits >= 8) return static_cast<std::uint8_t>(v >> (bits - 8));
+  std::uint32_t out = 0;
+  for (int filled = 0; filled < 8; filled += bits) out = out << bits | v;
+  // Drop the bits of the last copy that overshoot eight.
+  const int total = (8 + bits - 1) / bits * bits;
+  return static_cast<std::uint8_t>(out >> (total - 8));
+}
+
+// gdk-pixbuf drops the alpha mask of 16-bit bit-field images (ARGB1555, ARGB4444) and shows them
+// opaque, so those are decoded here.
+CairoSurfacePtr DecodeBitfields(std::span<const std::uint8_t> bytes, const TBmpHeader& h) {
+  CairoSurfacePtr surface = NewImageSurface(h.Width, h.Height);
+  const std::uint64_t stride = RowStride(h.Width, h.BitCount);
+  cairo_surface_flush(surface.get());
+  for (int row = 0; row < h.Height; ++row) {
+    const int y = h.TopDown ? row : h.Height - 1 - row;
+    const std::uint64_t start = h.PixelOffset + row * stride;
+    for (int x = 0; x < h.Width; ++x) {
+      const std::uint32_t px =
+          h.BitCount == 16 ? U16(bytes, start + 2 * x) : U32(bytes, start + 4 * x);
+      const std::uint8_t a = h.AlphaMask ? Channel(px, h.AlphaMask) : 255;
+      StorePixel(surface.get(), x, y, Channel(px, h.RedMask), Channel(px, h.GreenMask),
+                 Channel(px, h.BlueMask), a);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+}  // namespace
+
+TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                         const std::string& name) {
+  if (head.size() > fileSize) head = head.first(fileSize);
+  if (head.size() < kFileHeaderSize + 4) throw Invalid(name, "the file is too short");
+  if (head[0] != 'B' || head[1] != 'M') throw Invalid(name, "the file does not start with \"BM\"");
+
+  TBmpHeader h;
+  h.HeaderSize = U32(head, 14);
+  if (!KnownHeaderSize(h.HeaderSize))
+    throw Invalid(name, "unknown header size " + std::to_string(h.HeaderSize));
+  const std::uint64_t headerEnd = kFileHeaderSize + h.HeaderSize;
+  if (head.size() < headerEnd) throw Invalid(name, "the header is cut off");
+  h.PixelOffset = U32(head, 10);
+
+  std::int64_t width, height;
+  unsigned planes;
+  std::uint32_t colorsUsed = 0;
+  if (h.HeaderSize == 12) {
+    width = U16(head, 18);
+    height = U16(head, 20);
+    planes = U16(head, 22);
+    h.BitCount = U16(head, 24);
+  } else {
+    width = I32(head, 18);
+    height = I32(head, 22);
+    planes = U16(head, 26);
+    h.BitCount = U16(head, 28);
+    h.Compression = U32(head, 30);
+    colorsUsed = U32(head, 46);
+  }
+  if (planes != 1) throw Invalid(name, "the header names " + std::to_string(planes) + " planes");
+  if (width <= 0 || height == 0)
+    throw Invalid(name, "the size " + std::to_string(width) + " x " + std::to_string(height) +
+                            " is not an image");
+  h.TopDown = height < 0;
+  if (height < 0) height = -height;
+  const int bpp = h.BitCount;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+    throw Invalid(name, std::to_string(bpp) + " bits per pixel is not a BMP depth");
+  if (!ValidCompression(bpp, h.Compression))
+    throw Invalid(name, "compression " + std::to_string(h.Compression) + " does not fit " +
+                            std::to_string(bpp) + " bits per pixel");
+  const bool rle = h.Compression == biRle8 || h.Compression == biRle4;
+  if (rle && h.TopDown) throw Invalid(name, "compressed rows cannot be top-down");
+  if (width > kBmpMaxSide || height > kBmpMaxSide || width * height > kBmpMaxPixels)
+    throw Invalid(name, std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels is more than the viewer opens (at most " +
+                            std::to_string(kBmpMaxSide) + " a side and " +
+                            std::to_string(kBmpMaxPixels) + " pixels)");
+  h.Width = static_cast<int>(width);
+  h.Height = static_cast<int>(height);
+
+  std::uint64_t tableStart = headerEnd;
+  if (h.Compression == biBitfields) {
+    // A 40-byte header keeps its three masks after itself; the longer ones hold them inside.
+    const std::uint64_t maskAt = kFileHeaderSize + 40;
+    if (h.HeaderSize == 40) tableStart += 12;
+    if (head.size() < maskAt + 12) throw Invalid(name, "the colour masks are cut off");
+    h.RedMask = U32(head, maskAt);
+    h.GreenMask = U32(head, maskAt + 4);
+    h.BlueMask = U32(head, maskAt + 8);
+    if (h.HeaderSize >= 56) h.AlphaMask = U32(head, maskAt + 12);
+    if (!h.RedMask || !h.GreenMask || !h.BlueMask || !ValidMask(h.RedMask, bpp) ||
+        !ValidMask(h.GreenMask, bpp) || !ValidMask(h.BlueMask, bpp) ||
+        !ValidMask(h.AlphaMask, bpp) ||
+        ((h.RedMask & h.GreenMask) | (h.RedMask & h.BlueMask) | (h.GreenMask & h.BlueMask) |
+         (h.AlphaMask & (h.RedMask | h.GreenMask | h.BlueMask))))
+      throw Invalid(name, "the colour masks are not usable");
+  } else if (bpp == 16) {
+    h.RedMask = 0x7C00, h.GreenMask = 0x03E0, h.BlueMask = 0x001F;
+  } else if (bpp >= 24) {
+    h.RedMask = 0xFF0000, h.GreenMask = 0x00FF00, h.BlueMask = 0x0000FF;
+  }
+
+  std::uint64_t tableEnd = tableStart;
+  if (bpp <= 8) {
+    const std::uint32_t most = 1u << bpp;
+    if (colorsUsed > most)
+      throw Invalid(name, "the palette declares " + std::to_string(colorsUsed) + " colours for a " +
+                              std::to_string(bpp) + "-bit image");
+    const std::uint32_t count = colorsUsed ? colorsUsed : most;
+    const unsigned entry = h.HeaderSize == 12 ? 3 : 4;
+    tableEnd = tableStart + std::uint64_t{count} * entry;
+    if (tableEnd > fileSize) throw Invalid(name, "the palette runs past the end of the file");
+    if (tableEnd > head.size()) throw Invalid(name, "the palette is cut off");
+    h.Palette.reserve(count);
+    for (std::uint64_t at = tableStart; at < tableEnd; at += entry)
+      h.Palette.push_back({head[at + 2], head[at + 1], head[at]});
+  }
+  if (h.PixelOffset < tableEnd)
+    throw Invalid(
+        name, "the pixel data offset " + std::to_string(h.PixelOffset) + " lies inside the header");
+  if (h.PixelOffset >= fileSize)
+    throw Invalid(name, "the pixel data offset " + std::to_string(h.PixelOffset) +
+                            " lies past the end of the file (" + std::to_string(fileSize) +
+                            " bytes)");
+  const std::uint64_t available = fileSize - h.PixelOffset;
+  if (rle) {
+    // Even a wasteful stream, a two-byte run for every pixel and padding pixel and an end-of-line
+    // for every row, needs less than twice this; anything after it is not read.
+    const std::uint64_t longest = 4 * (static_cast<std::uint64_t>(h.Width) + 8) * h.Height + 1024;
+    h.PixelBytes = std::min(available, longest);
+  } else {
+    h.PixelBytes = RowStride(h.Width, bpp) * h.Height;
+    if (h.PixelBytes > available)
+      throw Invalid(name, "the pixel data is cut off (" + std::to_string(available) + " of " +
+                              std::to_string(h.PixelBytes) + " bytes)");
+  }
+  return h;
+}
+
+TBmpImage ReadBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
+  TBmpImage image;
+  image.Header = ReadBmpHeader(bytes, bytes.size(), name);
+  const TBmpHeader& h = image.Header;
+  const auto used = bytes.first(h.PixelOffset + h.PixelBytes);
+  if (h.Compression == biRle4 || h.Compression == biRle8)
+    CheckRle(used.subspan(h.PixelOffset), h, name);
+  if (h.BitCount == 16 && h.AlphaMask != 0)
+    image.Pixels = DecodeBitfields(used, h);
+  else
+    image.Pixels = DecodeWithPixbuf(used, h, name);
+  return image;
+}
+
+TBmpImage ReadBmpFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const auto fail = [&] {
+    const int err = errno;
+    return EFOpenError("Cannot open file \"" + path + "\". " +
+                       (err ? std::strerror(err) : "The file cannot be read"));
+  };
+  errno = 0;
+  if (!in) throw fail();
+  const std::streamoff end = in.tellg();
+  if (end < 0) throw fail();
+  const auto fileSize = static_cast<std::uint64_t>(end);
+
+  std::vector<std::uint8_t> bytes(std::min(fileSize, kLongestHead));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    throw fail();
+  const TBmpHeader h = ReadBmpHeader(bytes, fileSize, path);
+
+  // Only what the header says the image needs is read, never a whole oversized file.
+  const std::uint64_t needed = h.PixelOffset + h.PixelBytes;
+  if (needed > bytes.size()) {
+    const std::size_t have = bytes.size();
+    bytes.resize(needed);
+    if (!in.read(reinterpret_cast<char*>(bytes.data() + have),
+                 static_cast<std::streamsize>(needed - have)))
+      throw fail();
+  }
+  return ReadBmp(bytes, path);
+}
