@@ -40,6 +40,7 @@ void TestWindow::FocusSelf() {
 
 std::unique_ptr<NativeBrowser> TestWindow::CreateBrowser() {
   auto browser = std::make_unique<TestBrowser>();
+  browser->refuse = backend_.browsersRefuse;
   browsers.push_back(browser.get());
   return browser;
 }
@@ -111,6 +112,7 @@ TestBackend::~TestBackend() = default;
 
 std::unique_ptr<NativeWindow> TestBackend::CreateWindow(WindowHost& host) {
   auto window = std::make_unique<TestWindow>(*this, host);
+  window->frame = windowFrame;
   windows.push_back(window.get());
   return window;
 }

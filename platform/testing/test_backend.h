@@ -120,6 +120,8 @@ class TestBackend : public Backend {
   std::vector<TMessageBoxRequest> messageBoxes;
   // Runs while a message box is "open", so a test can look at the state the box holds up.
   std::function<void(const TMessageBoxRequest&)> onMessageBox;
+  TFrameExtents windowFrame;    // the frame windows made from now on report
+  bool browsersRefuse = false;  // browsers made from now on refuse every navigation
   int quitRequests = 0;
   int postedMessages = 0;
   bool loopEnded = false;

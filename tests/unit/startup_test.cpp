@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "platform/core/application.h"
+#include "platform/testing/test_backend.h"
+
+namespace {
+
+struct SwitchCase {
+  std::vector<std::string> argv;
+  bool shows_credits;
+};
+
+class SwitchFromArgv : public ::testing::TestWithParam<SwitchCase> {};
+
+// The argument vector is joined into one command line and split again, as the program does.
+TEST_P(SwitchFromArgv, ShowsCreditsOnlyForTheExactSwitch) {
+  TestBackend backend;
+  TApplication app(backend, GetParam().argv);
+  EXPECT_EQ(StartupSwitch(app.CommandLine()) == "/about", GetParam().shows_credits)
+      << app.CommandLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, SwitchFromArgv,
+    ::testing::Values(SwitchCase{{"manual-viewer", "/about"}, true},
+                      SwitchCase{{"manual-viewer"}, false},
+                      SwitchCase{{"manual-viewer", "/About"}, false},
+                      SwitchCase{{"manual-viewer", "/ABOUT"}, false},
+                      SwitchCase{{"manual-viewer", "about"}, false},
+                      SwitchCase{{"manual-viewer", "-about"}, false},
+                      SwitchCase{{"manual-viewer", "/aboutx"}, false},
+                      SwitchCase{{"manual-viewer", "/about "}, false},
+                      SwitchCase{{"manual-viewer", "x", "/about"}, false},
+                      SwitchCase{{"manual-viewer", "/about", "x"}, true},
+                      SwitchCase{{"manual-viewer", "\"/about\""}, true},
+                      SwitchCase{{"manual-viewer", "/ab\"out\""}, true},
+                      SwitchCase{{"manual-viewer", "", "/about"}, true},
+                      SwitchCase{{"/opt/My Manual/manual-viewer", "/about"}, true}));
+
+TEST(SplitCommandLine, FollowsTheQuotingRules) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitCommandLine(""), V{});
+  EXPECT_EQ(SplitCommandLine("  a\tb\x01" "c  "), (V{"a", "b", "c"}));
+  // Quoted stretches keep separators and lose their quotes, and join with unquoted ones.
+  EXPECT_EQ(SplitCommandLine("\"a b\"c d\"e f\""), (V{"a bc", "de f"}));
+  // An unclosed quote runs to the end of the line.
+  EXPECT_EQ(SplitCommandLine("a \"b c"), (V{"a", "b c"}));
+  // No escape character: a backslash is ordinary.
+  EXPECT_EQ(SplitCommandLine("a\\\" b\""), (V{"a\\ b"}));
+  // A pair of quotes where an argument would begin is skipped, also repeatedly.
+  EXPECT_EQ(SplitCommandLine("prog \"\" \"\"\"\" x"), (V{"prog", "x"}));
+  // Inside an argument a pair is an empty quoted stretch.
+  EXPECT_EQ(SplitCommandLine("a\"\"b"), (V{"ab"}));
+}
+
+TEST(StartupSwitch, IsTheArgumentAfterTheProgramName) {
+  EXPECT_EQ(StartupSwitch("prog /about"), "/about");
+  EXPECT_EQ(StartupSwitch("prog"), "");
+  EXPECT_EQ(StartupSwitch(""), "");
+  EXPECT_EQ(StartupSwitch("\"\" /about"), "");  // the pair is skipped: "/about" is the name
+}
+
+TEST(ApplicationFolder, IsTheExecutablesDirectoryWithItsSeparator) {
+  const std::string deep(300, 'd');
+  const struct {
+    std::string path, folder;
+  } cases[] = {
+      {"/manual-viewer", "/"},
+      {"/opt/manual/manual-viewer", "/opt/manual/"},
+      {"/home/ü ser/Mänual #1/manual-viewer", "/home/ü ser/Mänual #1/"},
+      {"/" + deep + "/" + deep + "/manual-viewer", "/" + deep + "/" + deep + "/"},
+      {"manual-viewer", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ApplicationFolderOf(c.path), c.folder) << c.path;
+}
+
+TEST(CommandLine, QuotesArgumentsThatNeedIt) {
+  TestBackend backend;
+  TApplication app(backend, {"/a b/prog", "", "x\ty", "plain"});
+  EXPECT_EQ(app.CommandLine(), "\"/a b/prog\" \"\" \"x\ty\" plain");
+}
+
+}  // namespace
