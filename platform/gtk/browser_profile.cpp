@@ -1,0 +1,41 @@
+#include "platform/gtk/browser_profile.h"
+
+BrowserProfile::~BrowserProfile() {
+  if (context_ != nullptr) g_object_unref(context_);
+}
+
+WebKitWebContext* BrowserProfile::Context() {
+  if (context_ != nullptr) return context_;
+  // Ephemeral: a manual viewer keeps no state between runs, so no cookies, caches, local
+  // storage or history may be written to disk.
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+  context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  // Local pages read once and rarely revisited: the smallest memory cache fits them.
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The web processes run in bubblewrap; this must happen before the first one is spawned.
+  webkit_web_context_set_sandbox_enabled(context_, TRUE);
+  return context_;
+}
+
+GtkWidget* BrowserProfile::NewWebView() {
+  WebKitSettings* settings = webkit_settings_new();
+  // Software rendering only: on machines without a GPU (and under Xvfb) the GL path costs
+  // start-up time and memory, and GTK's overlay scrollbars drawn through software GL keep a core
+  // busy for seconds after every load.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // A reader's viewer: no inspector in the context menu.
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  // Manual pages are local files; none of them may read other files or other origins.
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  // The page's console output is the page author's business, not the program's output.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+
+  GtkWidget* view = GTK_WIDGET(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_ref_sink(view);
+  return view;
+}

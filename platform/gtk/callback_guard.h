@@ -1,0 +1,31 @@
+// Shields GTK's and GLib's C frames from C++ exceptions.
+//
+// Every function the backend hands to GTK as a callback runs its body through Guarded: an
+// exception that unwound through a C frame would be undefined behaviour, so it ends here instead.
+// The core already catches inside its host calls; this is the last line behind it.
+#pragma once
+
+#include <glib.h>
+
+#include <exception>
+#include <utility>
+
+template <typename Result, typename Body>
+Result Guarded(Result fallback, Body&& body) noexcept {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const std::exception& e) {
+    g_warning("manual-viewer: exception in a GTK callback: %s", e.what());
+  } catch (...) {
+    g_warning("manual-viewer: unknown exception in a GTK callback");
+  }
+  return fallback;
+}
+
+template <typename Body>
+void GuardedVoid(Body&& body) noexcept {
+  Guarded(0, [&] {
+    std::forward<Body>(body)();
+    return 0;
+  });
+}

@@ -1,0 +1,116 @@
+#include "platform/gtk/gtk_backend.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/gtk/browser_profile.h"
+#include "platform/gtk/executable_path.h"
+#include "platform/gtk/gtk_window.h"
+#include "platform/gtk/message_box.h"
+#include "platform/gtk/posted_queue.h"
+#include "platform/gtk/session_end.h"
+
+namespace {
+
+constexpr int kDefaultPixelsPerInch = 96;
+
+class GtkBackend final : public Backend {
+ public:
+  GtkBackend()
+      : profile_(std::make_shared<BrowserProfile>()), session_end_([this] { PostQuit(); }) {}
+  GtkBackend(const GtkBackend&) = delete;
+  GtkBackend& operator=(const GtkBackend&) = delete;
+  ~GtkBackend() override { posted_.Close(); }
+
+  std::unique_ptr<NativeWindow> CreateWindow(WindowHost& host) override {
+    return std::make_unique<GtkNativeWindow>(host, profile_);
+  }
+
+  void RunLoop() override {
+    // A quit handled before the loop started (say, while a message box waited at start-up)
+    // still counts: the loop has nothing left to do.
+    if (!quit_handled_) {
+      GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+      loop_ = loop;
+      g_main_loop_run(loop);
+      loop_ = nullptr;
+      g_main_loop_unref(loop);
+    }
+  }
+
+  void Post(std::function<void()> message) override { posted_.Post(std::move(message)); }
+
+  void PostQuit() override {
+    posted_.Post([this] { HandleQuit(); });
+  }
+
+  void MessageBox(const TMessageBoxRequest& request) override {
+    if (quit_handled_) return;  // The program is ending; nobody is left to read it.
+    MessageBoxWindow box(request);
+    open_boxes_.push_back(&box);
+    box.Run();
+    open_boxes_.erase(std::find(open_boxes_.begin(), open_boxes_.end(), &box));
+  }
+
+  std::vector<TRect> Monitors() const override {
+    std::vector<TRect> monitors;
+    GdkDisplay* display = gdk_display_get_default();
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i) {
+      GdkRectangle geometry;
+      gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &geometry);
+      monitors.push_back(Bounds(geometry.x, geometry.y, geometry.width, geometry.height));
+    }
+    return monitors;
+  }
+
+  int ScreenPixelsPerInch() const override {
+    // GTK keeps the text resolution on the screen: the desktop's setting (Xft/DPI) with
+    // GDK_DPI_SCALE applied. Without a desktop setting it is unset (-1) and fonts are laid out at
+    // 96 pixels per inch, still scaled by GDK_DPI_SCALE.
+    const double resolution = gdk_screen_get_resolution(gdk_screen_get_default());
+    if (resolution > 0) return static_cast<int>(std::lround(resolution));
+    double scale = 1.0;
+    if (const char* env = g_getenv("GDK_DPI_SCALE")) {
+      const double parsed = g_ascii_strtod(env, nullptr);
+      if (parsed > 0) scale = parsed;
+    }
+    return static_cast<int>(std::lround(kDefaultPixelsPerInch * scale));
+  }
+
+  TShowState LaunchShowState() const override {
+    // X11 launchers pass no show command to a program.
+    return TShowState::Normal;
+  }
+
+  std::string ExecutablePath() const override { return ReadExecutablePath(); }
+
+ private:
+  void HandleQuit() {
+    quit_handled_ = true;
+    // Nothing posted after the quit runs: the windows it might touch are about to go.
+    posted_.Close();
+    for (MessageBoxWindow* box : open_boxes_) box->Dismiss();
+    if (loop_ != nullptr) g_main_loop_quit(loop_);
+  }
+
+  std::shared_ptr<BrowserProfile> profile_;
+  PostedQueue posted_;
+  SessionEndWatch session_end_;
+  std::vector<MessageBoxWindow*> open_boxes_;
+  GMainLoop* loop_ = nullptr;
+  bool quit_handled_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv) {
+  // A stable program name gives the window a stable WM_CLASS, whatever the executable is called.
+  g_set_prgname("manual-viewer");
+  gtk_init(argc, argv);
+  return std::make_unique<GtkBackend>();
+}

@@ -1,0 +1,50 @@
+#include "platform/gtk/gtk_browser.h"
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+#include "platform/gtk/browser_profile.h"
+
+GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
+    : view_(profile.NewWebView()) {
+  // The size request is the browser's size on the layout; it never becomes the window's minimum,
+  // since a GtkLayout asks for no room of its own.
+  gtk_widget_set_size_request(view_, 0, 0);
+  gtk_layout_put(GTK_LAYOUT(surface), view_, 0, 0);
+  gtk_widget_show(view_);
+}
+
+GtkNativeBrowser::~GtkNativeBrowser() {
+  gtk_widget_destroy(view_);
+  g_object_unref(view_);
+}
+
+GtkLayout* GtkNativeBrowser::Surface() const {
+  GtkWidget* parent = gtk_widget_get_parent(view_);
+  return GTK_IS_LAYOUT(parent) ? GTK_LAYOUT(parent) : nullptr;
+}
+
+void GtkNativeBrowser::SetBounds(const TRect& bounds) {
+  GtkLayout* surface = Surface();
+  if (surface == nullptr) return;
+  gtk_layout_move(surface, view_, bounds.Left, bounds.Top);
+  gtk_widget_set_size_request(view_, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
+}
+
+void GtkNativeBrowser::SetVisible(bool visible) { gtk_widget_set_visible(view_, visible); }
+
+bool GtkNativeBrowser::Navigate(const std::string& uri) {
+  // The browser takes only absolute URIs; a plain path or a relative reference is refused here
+  // rather than being guessed at.
+  if (g_uri_peek_scheme(uri.c_str()) == nullptr) return false;
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), uri.c_str());
+  return true;
+}
+
+bool GtkNativeBrowser::HasFocus() const {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(view_);
+  if (!GTK_IS_WINDOW(toplevel)) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(toplevel));
+  return focus != nullptr && (focus == view_ || gtk_widget_is_ancestor(focus, view_));
+}

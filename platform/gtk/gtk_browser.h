@@ -1,0 +1,28 @@
+// The embedded browser: a WebKitWebView placed on its window's drawing surface.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "platform/core/backend.h"
+
+class BrowserProfile;
+
+class GtkNativeBrowser final : public NativeBrowser {
+ public:
+  // Puts a new web view of the profile onto the surface (a GtkLayout), visible, at 0, 0, 0 × 0.
+  GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface);
+  GtkNativeBrowser(const GtkNativeBrowser&) = delete;
+  GtkNativeBrowser& operator=(const GtkNativeBrowser&) = delete;
+  ~GtkNativeBrowser() override;
+
+  void SetBounds(const TRect& bounds) override;
+  void SetVisible(bool visible) override;
+  bool Navigate(const std::string& uri) override;
+  bool HasFocus() const override;
+
+ private:
+  // The surface it sits on, or null once the window has gone before the browser.
+  GtkLayout* Surface() const;
+
+  GtkWidget* view_;  // Our own reference: the view outlives its window if the core asks so.
+};

@@ -1,0 +1,135 @@
+#include "platform/gtk/message_box.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include "platform/gtk/callback_guard.h"
+
+namespace {
+
+const char* IconName(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtError:
+      return "dialog-error";
+    case TMsgDlgType::mtInformation:
+      return "dialog-information";
+    case TMsgDlgType::mtWarning:
+      return "dialog-warning";
+    case TMsgDlgType::mtNone:
+      break;
+  }
+  return nullptr;
+}
+
+// The same layout the system box puts on the clipboard, with this platform's line ends.
+std::string ClipboardText(const std::string& caption, const std::string& text) {
+  const std::string rule = "---------------------------\n";
+  return rule + caption + "\n" + rule + text + "\n" + rule + "OK   \n" + rule;
+}
+
+}  // namespace
+
+std::string TextWithLineBreaks(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      result += text[i];
+    } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+      result += '\n';
+    }
+  }
+  return result;
+}
+
+MessageBoxWindow::MessageBoxWindow(const TMessageBoxRequest& request) {
+  const std::string text = TextWithLineBreaks(request.Text);
+  clipboard_text_ = ClipboardText(request.Caption, text);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(window_);
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, request.Caption.c_str());
+  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_window_set_modal(window, TRUE);
+  gtk_window_set_resizable(window, FALSE);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+
+  GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 18);
+  gtk_container_set_border_width(GTK_CONTAINER(content), 16);
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+  if (const char* icon = IconName(request.Icon)) {
+    GtkWidget* image = gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_DIALOG);
+    gtk_widget_set_valign(image, GTK_ALIGN_START);
+    gtk_box_pack_start(GTK_BOX(row), image, FALSE, FALSE, 0);
+  }
+  GtkWidget* label = gtk_label_new(text.c_str());
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 72);
+  gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(content), row, TRUE, TRUE, 0);
+
+  GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+  gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
+  GtkWidget* ok = gtk_button_new_with_label("OK");
+  gtk_container_add(GTK_CONTAINER(buttons), ok);
+  gtk_box_pack_start(GTK_BOX(content), buttons, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), content);
+
+  // The button is the default and holds the focus, so Return presses it.
+  gtk_widget_set_can_default(ok, TRUE);
+  gtk_window_set_default(window, ok);
+  gtk_window_set_focus(window, ok);
+
+  g_signal_connect(ok, "clicked", G_CALLBACK(&MessageBoxWindow::OnOkClicked), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&MessageBoxWindow::OnDeleteEvent), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(&MessageBoxWindow::OnKeyPress), this);
+}
+
+MessageBoxWindow::~MessageBoxWindow() {
+  if (loop_ != nullptr) g_main_loop_unref(loop_);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  gtk_widget_destroy(window_);
+  g_object_unref(window_);
+}
+
+void MessageBoxWindow::Run() {
+  if (dismissed_) return;
+  gtk_widget_show_all(window_);
+  gtk_window_present(GTK_WINDOW(window_));
+  loop_ = g_main_loop_new(nullptr, FALSE);
+  g_main_loop_run(loop_);
+  gtk_widget_hide(window_);
+}
+
+void MessageBoxWindow::Dismiss() {
+  dismissed_ = true;
+  if (loop_ != nullptr) g_main_loop_quit(loop_);
+}
+
+void MessageBoxWindow::OnOkClicked(GtkButton*, gpointer self) {
+  GuardedVoid([&] { static_cast<MessageBoxWindow*>(self)->Dismiss(); });
+}
+
+gboolean MessageBoxWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
+  GuardedVoid([&] { static_cast<MessageBoxWindow*>(self)->Dismiss(); });
+  return TRUE;  // The box is destroyed by its owner once Run has returned.
+}
+
+gboolean MessageBoxWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  return Guarded<gboolean>(FALSE, [&]() -> gboolean {
+    auto* box = static_cast<MessageBoxWindow*>(self);
+    if (event->keyval == GDK_KEY_Escape) {
+      box->Dismiss();
+      return TRUE;
+    }
+    const bool ctrl = (event->state & gtk_accelerator_get_default_mod_mask()) == GDK_CONTROL_MASK;
+    if (ctrl && (event->keyval == GDK_KEY_c || event->keyval == GDK_KEY_C ||
+                 event->keyval == GDK_KEY_Insert)) {
+      gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+                             box->clipboard_text_.c_str(), -1);
+      return TRUE;
+    }
+    return FALSE;
+  });
+}

@@ -1,0 +1,38 @@
+// The modal message box: the platform's stand-in for the system's one-button message box.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "platform/core/backend.h"
+
+// The box's text with every carriage return (alone or before a line feed) shown as a line break.
+std::string TextWithLineBreaks(const std::string& text);
+
+// A toplevel dialog window with the caption as its title, the text, the icon of the request's
+// kind (none for mtNone) and a single "OK" button. Return, Escape and the close box all dismiss
+// it. It is centred on the screen and needs no parent, so it can come up before any other window
+// exists. Ctrl+C copies caption and text to the clipboard, as the system box it stands in for does.
+class MessageBoxWindow {
+ public:
+  explicit MessageBoxWindow(const TMessageBoxRequest& request);
+  MessageBoxWindow(const MessageBoxWindow&) = delete;
+  MessageBoxWindow& operator=(const MessageBoxWindow&) = delete;
+  ~MessageBoxWindow();
+
+  // Shows the box and runs a nested main loop until it is dismissed; returns at once if
+  // Dismiss came first.
+  void Run();
+  void Dismiss();
+
+ private:
+  static void OnOkClicked(GtkButton* button, gpointer self);
+  static gboolean OnDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
+
+  GtkWidget* window_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  bool dismissed_ = false;
+  std::string clipboard_text_;
+};

@@ -1,0 +1,38 @@
+// Ends the program cleanly when its session goes away: on SIGTERM, SIGHUP and SIGINT, and when the
+// connection to the X server is lost.
+#pragma once
+
+#include <glib.h>
+
+#include <functional>
+#include <vector>
+
+struct _XDisplay;
+
+// Calls `end` (which posts the quit request) from the main loop when a termination signal
+// arrives, and from inside Xlib when the display connection breaks.
+//
+// A lost display: GDK's own I/O error handler calls _exit(1), skipping the clean-up and failing
+// the exit code. Xlib lets a program survive the loss instead: an I/O error handler that returns,
+// followed by an I/O error exit handler (XSetIOErrorExitHandler, libX11 1.7+) that returns, leaves
+// the connection marked dead, and every later Xlib call on it returns at once. The loop then
+// handles the quit request posted here, the windows are destroyed against the dead connection
+// (a no-op on the server side) and the program exits 0 through its normal clean-up. Only X11 is
+// watched; other GDK backends keep their own handling.
+class SessionEndWatch {
+ public:
+  explicit SessionEndWatch(std::function<void()> end);
+  SessionEndWatch(const SessionEndWatch&) = delete;
+  SessionEndWatch& operator=(const SessionEndWatch&) = delete;
+  ~SessionEndWatch();
+
+ private:
+  static gboolean OnSignal(gpointer self);
+  static void OnDisplayLost(_XDisplay* display, void* self);
+  void EndOnce();
+
+  std::function<void()> end_;
+  std::vector<guint> signal_sources_;
+  _XDisplay* xdisplay_ = nullptr;
+  bool ended_ = false;
+};
