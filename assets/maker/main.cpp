@@ -13,6 +13,7 @@
 #include "icon_file.h"
 #include "palette.h"
 #include "pictures.h"
+#include "text_layout.h"
 
 namespace maker {
 namespace {
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path out_dir = argv[1];
     std::filesystem::create_directories(out_dir);
+    const maker::FontSession fonts;
     for (const maker::Picture& picture : maker::pictures()) maker::make_picture(picture, out_dir);
     maker::make_icon(out_dir);
   } catch (const std::exception& e) {

@@ -1,10 +1,10 @@
 #include "text_layout.h"
 
 #include <fontconfig/fontconfig.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace maker {
 
@@ -18,9 +18,6 @@ struct FontOptionsDeleter {
 struct FontDescriptionDeleter {
   void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
 };
-struct ObjectDeleter {
-  void operator()(void* o) const { g_object_unref(o); }
-};
 struct PatternDeleter {
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
@@ -28,8 +25,8 @@ struct ConfigDeleter {
   void operator()(FcConfig* c) const { FcConfigDestroy(c); }
 };
 
-// The file of one DejaVu Sans face, found through the system's fontconfig. Anything else than
-// DejaVu Sans itself is refused: the output would then silently depend on the machine.
+// The file of one DejaVu Sans face, found through the system's fontconfig; any other face is
+// refused.
 std::string face_file(int weight) {
   std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(kFamily));
@@ -53,27 +50,6 @@ std::string face_file(int weight) {
   return reinterpret_cast<const char*>(file);
 }
 
-// A font map that knows only the DejaVu Sans files and none of the system's or the user's
-// fontconfig rules, which could otherwise switch off antialiasing, force the autohinter or
-// embolden the lettering.
-PangoFontMap* private_font_map() {
-  static PangoFontMap* const map = [] {
-    std::unique_ptr<FcConfig, ConfigDeleter> config(FcConfigCreate());
-    for (int weight : {FC_WEIGHT_REGULAR, FC_WEIGHT_BOLD}) {
-      const std::string file = face_file(weight);
-      if (!FcConfigAppFontAddFile(config.get(), reinterpret_cast<const FcChar8*>(file.c_str()))) {
-        throw std::runtime_error("cannot load " + file);
-      }
-    }
-    PangoFontMap* fonts = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-    if (fonts == nullptr) throw std::runtime_error("pango has no FreeType font map");
-    // The font map takes its own reference to the configuration.
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fonts), config.get());
-    return fonts;
-  }();
-  return map;
-}
-
 // Grey antialiasing because the pictures are reduced to a palette (coloured fringes would only
 // cost entries); slight hinting keeps small lettering crisp without distorting its shapes.
 void fix_font_options(PangoContext* context) {
@@ -88,8 +64,42 @@ void fix_font_options(PangoContext* context) {
 
 }  // namespace
 
+PangoFontMap* FontSession::current_ = nullptr;
+
+// The private configuration is made fontconfig's current one rather than attached to the font
+// map: fontconfig then owns it and frees it in FcFini, where an attached one would outlive the
+// font map in this pango.
+FontSession::FontSession() {
+  if (current_ != nullptr) throw std::logic_error("one font session at a time");
+  std::vector<std::string> files;
+  for (int weight : {FC_WEIGHT_REGULAR, FC_WEIGHT_BOLD}) files.push_back(face_file(weight));
+  std::unique_ptr<FcConfig, ConfigDeleter> config(FcConfigCreate());
+  for (const std::string& file : files) {
+    if (!FcConfigAppFontAddFile(config.get(), reinterpret_cast<const FcChar8*>(file.c_str()))) {
+      throw std::runtime_error("cannot load " + file);
+    }
+  }
+  if (!FcConfigSetCurrent(config.get())) throw std::runtime_error("cannot set up fontconfig");
+  current_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  if (current_ == nullptr) {
+    FcFini();
+    throw std::runtime_error("pango has no FreeType font map");
+  }
+}
+
+FontSession::~FontSession() {
+  g_object_unref(current_);
+  current_ = nullptr;
+  FcFini();
+}
+
+PangoFontMap* FontSession::font_map() {
+  if (current_ == nullptr) throw std::logic_error("text laid out outside a font session");
+  return current_;
+}
+
 TextLayout::TextLayout(cairo_t* cr, const std::string& utf8_text, const TextStyle& style)
-    : cr_(cr), context_(pango_font_map_create_context(private_font_map())) {
+    : cr_(cr), context_(pango_font_map_create_context(FontSession::font_map())) {
   fix_font_options(context_.get());
   pango_cairo_update_context(cr_, context_.get());
   layout_.reset(pango_layout_new(context_.get()));

@@ -22,8 +22,26 @@ struct TextBox {
   double height = 0;
 };
 
+// While one of these exists, text is laid out with a font setup that knows only the DejaVu Sans
+// files and none of the system's or the user's fontconfig rules, which could otherwise switch
+// off antialiasing, force the autohinter or embolden the lettering. Throws when DejaVu Sans is
+// not installed: the output would then silently depend on the machine.
+class FontSession {
+ public:
+  FontSession();
+  ~FontSession();
+  FontSession(const FontSession&) = delete;
+  FontSession& operator=(const FontSession&) = delete;
+
+  static PangoFontMap* font_map();
+
+ private:
+  static PangoFontMap* current_;
+};
+
 class TextLayout {
  public:
+  // Needs a FontSession.
   TextLayout(cairo_t* cr, const std::string& utf8_text, const TextStyle& style);
 
   // The inked area relative to the layout's origin.
