@@ -131,7 +131,7 @@ std::vector<Rgb> build_palette(std::span<const Rgb> pixels, std::size_t entry_co
   std::vector<Rgb> chosen;
   if (histogram.size() <= room) {
     for (const Weighted& w : histogram) chosen.push_back(w.colour);
-  } else {
+  } else if (room > 0) {
     std::vector<Rgb> trial = palette;
     for (Rgb c : median_cut(histogram, room)) trial.push_back(c);
     refine(trial, palette.size(), histogram);
@@ -149,6 +149,7 @@ std::vector<Rgb> build_palette(std::span<const Rgb> pixels, std::size_t entry_co
                    static_cast<std::uint8_t>(v)};
     if (taken.insert(grey).second) palette.push_back(grey);
   }
+  if (palette.size() != entry_count) throw std::logic_error("palette has the wrong size");
   return palette;
 }
 
