@@ -126,6 +126,16 @@ bool TBitmap::SamePixels(const TBitmap& other) const {
   return true;
 }
 
+bool TBitmap::SupportsPartialTransparency() const {
+  cairo_surface_flush(surface_.get());
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* row = Row(surface_.get(), y);
+    for (int x = 0; x < width_; ++x)
+      if ((row[x] >> 24) != 0xFF) return true;
+  }
+  return false;
+}
+
 TColor TBitmap::TransparentColor() const {
   if (transparent_color_ != clDefault) return transparent_color_;
   return height_ > 0 ? Pixel(0, height_ - 1) : clBlack;

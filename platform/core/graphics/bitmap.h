@@ -56,6 +56,8 @@ class TBitmap : public TGraphic {
   TColor TransparentColor() const;
   void SetTransparentColor(TColor color);
 
+  // True when some pixel is less than opaque (a 32-bit or 16-bit file with an alpha mask).
+  bool SupportsPartialTransparency() const override;
   void Draw(TCanvas& canvas, const TRect& rect) const override;
   std::unique_ptr<TGraphic> Clone() const override;
   void Assign(const TGraphic& source) override;

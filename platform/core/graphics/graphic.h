@@ -43,6 +43,9 @@ class TGraphic {
   bool PaletteModified() const { return palette_modified_; }
   void SetPaletteModified(bool value) { palette_modified_ = value; }
 
+  // Whether the graphic carries alpha of its own, so that drawing it needs no forced opacity.
+  virtual bool SupportsPartialTransparency() const { return false; }
+
   // Draws the whole graphic scaled into rect; an empty graphic draws nothing.
   virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
   // A deep copy of the same kind.

@@ -1,0 +1,75 @@
+// The image control: a windowless control that shows one picture, placed by the picture placement
+// rules, and that can size itself to the picture and tell its parent when it covers itself.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/control.h"
+#include "platform/core/graphics/picture.h"
+
+class TImage : public TGraphicControl {
+ public:
+  explicit TImage(TComponent* owner);
+  ~TImage() override;
+
+  TPicture& Picture() { return *picture_; }
+  const TPicture& Picture() const { return *picture_; }
+  // Copies the picture in; the copy reports the change like any other.
+  void SetPicture(const TPicture& picture) { picture_->Assign(picture); }
+
+  bool Center() const { return center_; }
+  void SetCenter(bool value);
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool value);
+  bool Proportional() const { return proportional_; }
+  void SetProportional(bool value);
+  // Passed on to the picture's graphic (not to a metafile or an icon, which keep their own).
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool value);
+  // Repaint while a picture loads progressively.
+  bool IncrementalDisplay() const { return incremental_display_; }
+  void SetIncrementalDisplay(bool value) { incremental_display_ = value; }
+
+  // Called while a picture loads progressively, after the control's own handling.
+  TProgressEvent OnProgress;
+
+  // The drawing surface of the picture's bitmap. An empty picture first gets a bitmap of the
+  // control's size; a picture of another kind is an EInvalidOperation.
+  TCanvas& Canvas();
+
+  // Where the picture is drawn now, in client coordinates.
+  TRect DestRect() const;
+  // True while the control is painting.
+  bool Drawing() const { return drawing_; }
+
+  void Paint(TCanvas& canvas) override;
+
+ protected:
+  bool CanAutoSize(int& newWidth, int& newHeight) override;
+  // Follows up a change of the picture or of a placement setting: size, transparency, opacity,
+  // palette, repaint.
+  virtual void PictureChanged(TObject* sender);
+  virtual void PictureProgress(TObject* sender, TProgressStage stage, int percentDone,
+                               bool redrawNow, const TRect& rect, const std::string& message);
+
+ private:
+  std::unique_ptr<TPicture> picture_;
+  bool center_ = false;
+  bool stretch_ = false;
+  bool proportional_ = false;
+  bool transparent_ = false;
+  bool incremental_display_ = false;
+  bool drawing_ = false;
+};
+
+// The palette check of a picture control: whether the picture's graphic has a new palette that
+// the control's form was asked to realise. Answers no while the control is hidden or loading or
+// holds no graphic with a changed palette; clears the flag of a graphic without a palette; leaves
+// it set while the form is hidden or has no window yet. Shared by every control that shows a
+// picture.
+bool PictureControlPaletteChanged(TControl& control, TPicture& picture);
+
+// Paints picture into dest as a picture control does: directly, or, on a glass frame area with a
+// graphic that carries no alpha of its own, through a buffer whose destination pixels are made
+// opaque so the glass does not show through.
+void PaintPicture(TControl& control, TCanvas& canvas, const TPicture& picture, const TRect& dest);
