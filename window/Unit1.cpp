@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "platform/core/application.h"
 #include "platform/core/class_registry.h"
+#include "platform/core/graphics/icon_file.h"
 
 std::span<const unsigned char> window_files_find(std::string_view name);
 
@@ -22,25 +23,25 @@ T* TForm1::Find(const char* name) {
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
   RegisterHandler("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
   RegisterHandler("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
-  RegisterHandler("FormKeyDown",
-                  TKeyEvent([this](TObject* s, std::uint16_t& k, TShiftState sh) {
+  RegisterHandler("FormKeyDown", TKeyEvent([this](TObject* s, std::uint16_t& k, TShiftState sh) {
                     FormKeyDown(s, k, sh);
                   }));
   RegisterHandler("btn_CloseClick", TNotifyEvent([this](TObject* s) { btn_CloseClick(s); }));
 
   TClassRegistry::Instance().Register({"TForm1", "TForm", nullptr, {}});
   const auto text = WindowResource("Unit1.dfm");
-  ReadDescription(*this,
-                  std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+  ReadDescription(*this, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
                   "Unit1.dfm", WindowResource);
   Panel1 = Find<TPanel>("Panel1");
   WB1 = Find<TWebBrowser>("WB1");
   Panel_Top = Find<TPanel>("Panel_Top");
   Panel2 = Find<TPanel>("Panel2");
+  SetIcon(ReadIconImages(WindowResource("app.ico"), "app.ico"));
 }
 
 void TForm1::FormCreate(TObject*) {
-  if (StartupSwitch(Application->CommandLine()) == "/about") Application->MessageBox(kCreditsMessage);
+  if (StartupSwitch(Application->CommandLine()) == "/about")
+    Application->MessageBox(kCreditsMessage);
   AppFolder = ApplicationFolderOf(Application->ExeName());
 }
 

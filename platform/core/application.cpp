@@ -82,8 +82,11 @@ void TApplication::HandleCurrentException(TObject*) {
 
 TShowState ShowStateForCommand(int showCommand) {
   switch (showCommand) {
-    case 3: return TShowState::Maximized;
-    case 7: return TShowState::Minimized;
-    default: return TShowState::Normal;
+    case 3:
+      return TShowState::Maximized;
+    case 7:
+      return TShowState::Minimized;
+    default:
+      return TShowState::Normal;
   }
 }

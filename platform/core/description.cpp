@@ -165,7 +165,8 @@ class Parser {
         obj.children.push_back(ParseObject(depth + 1));
         continue;
       }
-      if (tok_.kind != Token::Word) lex_.Fail(tok_.line, "expected a setting, \"object\" or \"end\"");
+      if (tok_.kind != Token::Word)
+        lex_.Fail(tok_.line, "expected a setting, \"object\" or \"end\"");
       TPropertyDesc prop;
       prop.line = tok_.line;
       prop.name = tok_.text;
@@ -206,8 +207,10 @@ class Parser {
           std::vector<std::string> items;
           while (!IsSymbol(']')) {
             items.push_back(ExpectWord("a set element"));
-            if (IsSymbol(',')) Advance();
-            else if (!IsSymbol(']')) lex_.Fail(tok_.line, "expected ',' or ']'");
+            if (IsSymbol(','))
+              Advance();
+            else if (!IsSymbol(']'))
+              lex_.Fail(tok_.line, "expected ',' or ']'");
           }
           Advance();
           return TPropertyValue::Items(std::move(items));
@@ -245,7 +248,8 @@ std::string Quote(const std::string& s) {
 void Format(const TObjectDesc& o, int depth, std::string& out) {
   const std::string pad(depth * 2, ' ');
   out += pad + "object " + o.name + ": " + o.className + "\n";
-  for (const auto& p : o.properties) out += pad + "  " + p.name + " = " + FormatValue(p.value) + "\n";
+  for (const auto& p : o.properties)
+    out += pad + "  " + p.name + " = " + FormatValue(p.value) + "\n";
   for (const auto& c : o.children) Format(c, depth + 1, out);
   out += pad + "end\n";
 }
@@ -258,10 +262,14 @@ TObjectDesc ParseDescription(std::string_view text, const std::string& sourceNam
 
 std::string FormatValue(const TPropertyValue& v) {
   switch (v.kind) {
-    case TPropertyValue::Integer: return std::to_string(v.integer);
-    case TPropertyValue::Ident: return v.text;
-    case TPropertyValue::String: return Quote(v.text);
-    case TPropertyValue::Asset: return "asset(" + Quote(v.text) + ")";
+    case TPropertyValue::Integer:
+      return std::to_string(v.integer);
+    case TPropertyValue::Ident:
+      return v.text;
+    case TPropertyValue::String:
+      return Quote(v.text);
+    case TPropertyValue::Asset:
+      return "asset(" + Quote(v.text) + ")";
     case TPropertyValue::Set: {
       std::string s = "[";
       for (std::size_t i = 0; i < v.items.size(); ++i) s += (i ? ", " : "") + v.items[i];

@@ -101,7 +101,14 @@ std::vector<const TPropInfo*> TClassRegistry::AllProps(const std::string& classN
     chain.push_back(c);
   std::vector<const TPropInfo*> out;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const auto& p : (*it)->props) out.push_back(&p);
+    for (const auto& p : (*it)->props) {
+      // A class may redeclare an inherited setting (with another default); its own one counts.
+      auto same = std::find_if(out.begin(), out.end(), [&](auto* q) { return q->name == p.name; });
+      if (same != out.end())
+        *same = &p;
+      else
+        out.push_back(&p);
+    }
   return out;
 }
 

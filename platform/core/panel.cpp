@@ -109,7 +109,7 @@ void TCustomPanel::Paint(TCanvas& canvas) {
     canvas.Font = Font();
     canvas.Brush.Style = bsClear;
     const TSize size = canvas.TextExtent(Caption());
-    canvas.TextOut(rect.Left + (rect.Width() - size.cx) / 2, rect.Top + (rect.Height() - size.cy) / 2,
-                   Caption());
+    canvas.TextOut(rect.Left + (rect.Width() - size.cx) / 2,
+                   rect.Top + (rect.Height() - size.cy) / 2, Caption());
   }
 }

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "platform/core/class_registry.h"
+#include "platform/core/cool_label.h"
 #include "platform/core/panel.h"
 #include "platform/core/web_browser.h"
 
@@ -47,9 +48,10 @@ std::vector<TPropInfo> FontProps() {
        },
        [](const TComponent& c) {
          const int cs = As<TControl>(c).Font().Charset;
-         return OwnFont(As<TControl>(c), cs == DEFAULT_CHARSET ? TPropertyValue::Name("DEFAULT_CHARSET")
-                                         : cs == ANSI_CHARSET  ? TPropertyValue::Name("ANSI_CHARSET")
-                                                               : TPropertyValue::Int(cs));
+         return OwnFont(As<TControl>(c), cs == DEFAULT_CHARSET
+                                             ? TPropertyValue::Name("DEFAULT_CHARSET")
+                                         : cs == ANSI_CHARSET ? TPropertyValue::Name("ANSI_CHARSET")
+                                                              : TPropertyValue::Int(cs));
        },
        std::nullopt},
       {"Font.Color",
@@ -92,33 +94,40 @@ std::vector<TPropInfo> FontProps() {
 TClassInfo ControlInfo() {
   TClassInfo info{"TControl", "", nullptr, {}};
   auto& p = info.props;
-  p.push_back(Int<TControl>("Tag", [](auto& c) { return c.Tag(); },
-                            [](auto& c, int v) { c.SetTag(v); }, 0));
-  p.push_back(Int<TControl>("Left", [](auto& c) { return c.Left(); },
-                            [](auto& c, int v) { c.SetLeft(v); }));
-  p.push_back(Int<TControl>("Top", [](auto& c) { return c.Top(); },
-                            [](auto& c, int v) { c.SetTop(v); }));
-  p.push_back(Int<TControl>("Width", [](auto& c) { return c.Width(); },
-                            [](auto& c, int v) { c.SetWidth(v); }));
-  p.push_back(Int<TControl>("Height", [](auto& c) { return c.Height(); },
-                            [](auto& c, int v) { c.SetHeight(v); }));
-  p.push_back(Enum<TControl>("Align", kAlignNames, [](auto& c) { return int(c.Align()); },
-                             [](auto& c, int v) { c.SetAlign(TAlign(v)); }, alNone));
-  p.push_back(Set<TControl>("Anchors", kAnchorNames, [](auto& c) { return unsigned(c.Anchors()); },
-                            [](auto& c, unsigned v) { c.SetAnchors(TAnchors(v)); },
-                            akLeft | akTop));
-  p.push_back(Bool<TControl>("AutoSize", [](auto& c) { return c.AutoSize(); },
-                             [](auto& c, bool v) { c.SetAutoSize(v); }, false));
-  p.push_back(Enum<TControl>("Cursor", kCursorNames, [](auto& c) { return int(c.Cursor()); },
-                             [](auto& c, int v) { c.SetCursor(TCursor(v)); }, 0));
-  p.push_back(Bool<TControl>("Enabled", [](auto& c) { return c.Enabled(); },
-                             [](auto& c, bool v) { c.SetEnabled(v); }, true));
-  p.push_back(Str<TControl>("Hint", [](auto& c) { return c.Hint(); },
-                            [](auto& c, const std::string& v) { c.SetHint(v); }));
-  p.push_back(Bool<TControl>("ParentFont", [](auto& c) { return c.ParentFont(); },
-                             [](auto& c, bool v) { c.SetParentFont(v); }, true));
-  p.push_back(Bool<TControl>("Visible", [](auto& c) { return c.Visible(); },
-                             [](auto& c, bool v) { c.SetVisible(v); }, true));
+  p.push_back(Int<TControl>(
+      "Tag", [](auto& c) { return c.Tag(); }, [](auto& c, int v) { c.SetTag(v); }, 0));
+  p.push_back(Int<TControl>(
+      "Left", [](auto& c) { return c.Left(); }, [](auto& c, int v) { c.SetLeft(v); }));
+  p.push_back(Int<TControl>(
+      "Top", [](auto& c) { return c.Top(); }, [](auto& c, int v) { c.SetTop(v); }));
+  p.push_back(Int<TControl>(
+      "Width", [](auto& c) { return c.Width(); }, [](auto& c, int v) { c.SetWidth(v); }));
+  p.push_back(Int<TControl>(
+      "Height", [](auto& c) { return c.Height(); }, [](auto& c, int v) { c.SetHeight(v); }));
+  p.push_back(Enum<TControl>(
+      "Align", kAlignNames, [](auto& c) { return int(c.Align()); },
+      [](auto& c, int v) { c.SetAlign(TAlign(v)); }, alNone));
+  p.push_back(Set<TControl>(
+      "Anchors", kAnchorNames, [](auto& c) { return unsigned(c.Anchors()); },
+      [](auto& c, unsigned v) { c.SetAnchors(TAnchors(v)); }, akLeft | akTop));
+  p.push_back(Bool<TControl>(
+      "AutoSize", [](auto& c) { return c.AutoSize(); }, [](auto& c, bool v) { c.SetAutoSize(v); },
+      false));
+  p.push_back(Enum<TControl>(
+      "Cursor", kCursorNames, [](auto& c) { return int(c.Cursor()); },
+      [](auto& c, int v) { c.SetCursor(TCursor(v)); }, 0));
+  p.push_back(Bool<TControl>(
+      "Enabled", [](auto& c) { return c.Enabled(); }, [](auto& c, bool v) { c.SetEnabled(v); },
+      true));
+  p.push_back(Str<TControl>(
+      "Hint", [](auto& c) { return c.Hint(); },
+      [](auto& c, const std::string& v) { c.SetHint(v); }));
+  p.push_back(Bool<TControl>(
+      "ParentFont", [](auto& c) { return c.ParentFont(); },
+      [](auto& c, bool v) { c.SetParentFont(v); }, true));
+  p.push_back(Bool<TControl>(
+      "Visible", [](auto& c) { return c.Visible(); }, [](auto& c, bool v) { c.SetVisible(v); },
+      true));
   for (auto& f : FontProps()) p.push_back(std::move(f));
   p.push_back(Event("OnClick", &TControl::OnClick));
   p.push_back(Event("OnDblClick", &TControl::OnDblClick));
@@ -132,28 +141,69 @@ TClassInfo ControlInfo() {
 
 TClassInfo WinControlInfo() {
   TClassInfo info{"TWinControl", "TControl", nullptr, {}};
-  info.props.push_back(Int<TWinControl>("TabOrder", [](auto& c) { return c.TabOrder(); },
-                                        [](auto& c, int v) { c.SetTabOrder(v); }, -1));
-  info.props.push_back(Bool<TWinControl>("TabStop", [](auto& c) { return c.TabStop(); },
-                                         [](auto& c, bool v) { c.SetTabStop(v); }, false));
+  info.props.push_back(Int<TWinControl>(
+      "TabOrder", [](auto& c) { return c.TabOrder(); }, [](auto& c, int v) { c.SetTabOrder(v); },
+      -1));
+  info.props.push_back(Bool<TWinControl>(
+      "TabStop", [](auto& c) { return c.TabStop(); }, [](auto& c, bool v) { c.SetTabStop(v); },
+      false));
   return info;
 }
 
 TClassInfo PanelInfo() {
   TClassInfo info{"TPanel", "TWinControl", [](TComponent* o) { return new TPanel(o); }, {}};
   auto& p = info.props;
-  p.push_back(Enum<TPanel>("BevelInner", kBevelNames, [](auto& c) { return int(c.BevelInner()); },
-                           [](auto& c, int v) { c.SetBevelInner(TBevelCut(v)); }, bvNone));
-  p.push_back(Enum<TPanel>("BevelOuter", kBevelNames, [](auto& c) { return int(c.BevelOuter()); },
-                           [](auto& c, int v) { c.SetBevelOuter(TBevelCut(v)); }, bvRaised));
-  p.push_back(Int<TPanel>("BevelWidth", [](auto& c) { return c.BevelWidth(); },
-                          [](auto& c, int v) { c.SetBevelWidth(v); }, 1));
-  p.push_back(Int<TPanel>("BorderWidth", [](auto& c) { return c.BorderWidth(); },
-                          [](auto& c, int v) { c.SetBorderWidth(v); }, 0));
-  p.push_back(Str<TPanel>("Caption", [](auto& c) { return c.Caption(); },
-                          [](auto& c, const std::string& v) { c.SetCaption(v); }));
-  p.push_back(Color<TPanel>("Color", [](auto& c) { return c.Color(); },
-                            [](auto& c, TColor v) { c.SetColor(v); }, clBtnFace));
+  p.push_back(Enum<TPanel>(
+      "BevelInner", kBevelNames, [](auto& c) { return int(c.BevelInner()); },
+      [](auto& c, int v) { c.SetBevelInner(TBevelCut(v)); }, bvNone));
+  p.push_back(Enum<TPanel>(
+      "BevelOuter", kBevelNames, [](auto& c) { return int(c.BevelOuter()); },
+      [](auto& c, int v) { c.SetBevelOuter(TBevelCut(v)); }, bvRaised));
+  p.push_back(Int<TPanel>(
+      "BevelWidth", [](auto& c) { return c.BevelWidth(); },
+      [](auto& c, int v) { c.SetBevelWidth(v); }, 1));
+  p.push_back(Int<TPanel>(
+      "BorderWidth", [](auto& c) { return c.BorderWidth(); },
+      [](auto& c, int v) { c.SetBorderWidth(v); }, 0));
+  p.push_back(Str<TPanel>(
+      "Caption", [](auto& c) { return c.Caption(); },
+      [](auto& c, const std::string& v) { c.SetCaption(v); }));
+  p.push_back(Color<TPanel>(
+      "Color", [](auto& c) { return c.Color(); }, [](auto& c, TColor v) { c.SetColor(v); },
+      clBtnFace));
+  return info;
+}
+
+TClassInfo CoolLabelInfo() {
+  TClassInfo info{"TCoolLabel", "TControl", [](TComponent* o) { return new TCoolLabel(o); }, {}};
+  auto& p = info.props;
+  p.push_back(Enum<TCoolLabel>(
+      "Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
+      [](auto& c) { return int(c.Alignment()); },
+      [](auto& c, int v) { c.SetAlignment(TAlignment(v)); }, taLeftJustify));
+  p.push_back(Str<TCoolLabel>(
+      "Caption", [](auto& c) { return c.Caption(); },
+      [](auto& c, const std::string& v) { c.SetCaption(v); }));
+  p.push_back(Color<TCoolLabel>(
+      "Color", [](auto& c) { return c.Color(); }, [](auto& c, TColor v) { c.SetColor(v); },
+      clBtnFace));
+  p.push_back(Bool<TCoolLabel>(
+      "Transparent", [](auto& c) { return c.Transparent(); },
+      [](auto& c, bool v) { c.SetTransparent(v); }, false));
+  p.push_back(Color<TCoolLabel>(
+      "ShadowColor", [](auto& c) { return c.ShadowColor(); },
+      [](auto& c, TColor v) { c.SetShadowColor(v); }, clBtnShadow));
+  p.push_back(Int<TCoolLabel>(
+      "ShadowSize", [](auto& c) { return c.ShadowSize(); },
+      [](auto& c, int v) { c.SetShadowSize(v); }, 1));
+  p.push_back(Enum<TCoolLabel>(
+      "ShadowPos", {"spLeftTop", "spLeftBottom", "spRightTop", "spRightBottom"},
+      [](auto& c) { return int(c.ShadowPos()); },
+      [](auto& c, int v) { c.SetShadowPos(TShadowPos(v)); }, spLeftTop));
+  // A label sizes itself to its caption unless told otherwise.
+  p.push_back(Bool<TCoolLabel>(
+      "AutoSize", [](auto& c) { return c.AutoSize(); }, [](auto& c, bool v) { c.SetAutoSize(v); },
+      true));
   return info;
 }
 
@@ -164,23 +214,30 @@ TClassInfo WebBrowserInfo() {
 TClassInfo FormInfo() {
   TClassInfo info{"TForm", "TWinControl", nullptr, {}};
   auto& p = info.props;
-  p.push_back(Str<TCustomForm>("Caption", [](auto& c) { return c.Caption(); },
-                               [](auto& c, const std::string& v) { c.SetCaption(v); }));
-  p.push_back(Int<TCustomForm>("ClientWidth", [](auto& c) { return c.Width(); },
-                               [](auto& c, int v) { c.SetClientWidth(v); }));
-  p.push_back(Int<TCustomForm>("ClientHeight", [](auto& c) { return c.Height(); },
-                               [](auto& c, int v) { c.SetClientHeight(v); }));
-  p.push_back(Color<TCustomForm>("Color", [](auto& c) { return c.Color(); },
-                                 [](auto& c, TColor v) { c.SetColor(v); }, clBtnFace));
-  p.push_back(Bool<TCustomForm>("KeyPreview", [](auto& c) { return c.KeyPreview(); },
-                                [](auto& c, bool v) { c.SetKeyPreview(v); }, false));
-  p.push_back(Enum<TCustomForm>("Position", kPositionNames,
-                                [](auto& c) { return int(c.Position()); },
-                                [](auto& c, int v) { c.SetPosition(TPosition(v)); }, poDesigned));
-  p.push_back(Int<TCustomForm>("PixelsPerInch", [](auto& c) { return c.DesignPixelsPerInch(); },
-                               [](auto& c, int v) { c.SetDesignPixelsPerInch(v); }));
-  p.push_back(Int<TCustomForm>("TextHeight", [](auto& c) { return c.DesignTextHeight(); },
-                               [](auto& c, int v) { c.SetDesignTextHeight(v); }));
+  p.push_back(Str<TCustomForm>(
+      "Caption", [](auto& c) { return c.Caption(); },
+      [](auto& c, const std::string& v) { c.SetCaption(v); }));
+  p.push_back(Int<TCustomForm>(
+      "ClientWidth", [](auto& c) { return c.Width(); },
+      [](auto& c, int v) { c.SetClientWidth(v); }));
+  p.push_back(Int<TCustomForm>(
+      "ClientHeight", [](auto& c) { return c.Height(); },
+      [](auto& c, int v) { c.SetClientHeight(v); }));
+  p.push_back(Color<TCustomForm>(
+      "Color", [](auto& c) { return c.Color(); }, [](auto& c, TColor v) { c.SetColor(v); },
+      clBtnFace));
+  p.push_back(Bool<TCustomForm>(
+      "KeyPreview", [](auto& c) { return c.KeyPreview(); },
+      [](auto& c, bool v) { c.SetKeyPreview(v); }, false));
+  p.push_back(Enum<TCustomForm>(
+      "Position", kPositionNames, [](auto& c) { return int(c.Position()); },
+      [](auto& c, int v) { c.SetPosition(TPosition(v)); }, poDesigned));
+  p.push_back(Int<TCustomForm>(
+      "PixelsPerInch", [](auto& c) { return c.DesignPixelsPerInch(); },
+      [](auto& c, int v) { c.SetDesignPixelsPerInch(v); }));
+  p.push_back(Int<TCustomForm>(
+      "TextHeight", [](auto& c) { return c.DesignTextHeight(); },
+      [](auto& c, int v) { c.SetDesignTextHeight(v); }));
   p.push_back(Event("OnCreate", &TCustomForm::OnCreate));
   p.push_back(Event("OnShow", &TCustomForm::OnShow));
   p.push_back(Event("OnDestroy", &TCustomForm::OnDestroy));
@@ -199,6 +256,7 @@ void RegisterStandardClasses() {
     r.Register(WinControlInfo());
     r.Register(PanelInfo());
     r.Register(WebBrowserInfo());
+    r.Register(CoolLabelInfo());
     r.Register(FormInfo());
   });
 }

@@ -76,7 +76,8 @@ void TWebBrowser::SyncNative() {
   native_->SetBounds(Bounds(o.X, o.Y, Width(), Height()));
   // The form's own visibility is the native window's business; only the controls in between count.
   bool visible = true;
-  for (const TControl* c = this; c && c->Parent(); c = c->Parent()) visible = visible && c->Visible();
+  for (const TControl* c = this; c && c->Parent(); c = c->Parent())
+    visible = visible && c->Visible();
   native_->SetVisible(visible);
 }
 

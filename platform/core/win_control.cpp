@@ -7,9 +7,7 @@
 #include "platform/core/form.h"
 #include "platform/core/graphics/canvas.h"
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
-  IncludeStyle(csAcceptsControls);
-}
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) { IncludeStyle(csAcceptsControls); }
 
 TWinControl::~TWinControl() {
   MarkDestroying();
@@ -46,11 +44,16 @@ namespace {
 // Whether c1 goes before c2 among the children of one alignment.
 bool AlignsBefore(const TControl* c1, const TControl* c2, TAlign align) {
   switch (align) {
-    case alTop: return c1->Top() < c2->Top();
-    case alBottom: return c1->Top() + c1->Height() >= c2->Top() + c2->Height();
-    case alLeft: return c1->Left() < c2->Left();
-    case alRight: return c1->Left() + c1->Width() >= c2->Left() + c2->Width();
-    default: return false;
+    case alTop:
+      return c1->Top() < c2->Top();
+    case alBottom:
+      return c1->Top() + c1->Height() >= c2->Top() + c2->Height();
+    case alLeft:
+      return c1->Left() < c2->Left();
+    case alRight:
+      return c1->Left() + c1->Width() >= c2->Left() + c2->Width();
+    default:
+      return false;
   }
 }
 
@@ -68,11 +71,22 @@ void TWinControl::AlignControls(TRect& rect) {
     for (TControl* c : list) {
       int l = rect.Left, t = rect.Top, w = rect.Width(), h = rect.Height();
       switch (align) {
-        case alTop: h = c->Height(); break;
-        case alBottom: h = c->Height(); t = rect.Bottom - h; break;
-        case alLeft: w = c->Width(); break;
-        case alRight: w = c->Width(); l = rect.Right - w; break;
-        default: break;
+        case alTop:
+          h = c->Height();
+          break;
+        case alBottom:
+          h = c->Height();
+          t = rect.Bottom - h;
+          break;
+        case alLeft:
+          w = c->Width();
+          break;
+        case alRight:
+          w = c->Width();
+          l = rect.Right - w;
+          break;
+        default:
+          break;
       }
       int want_w = w, want_h = h;
       if (c->AutoSize()) c->CanAutoSize(want_w, want_h);
@@ -81,11 +95,20 @@ void TWinControl::AlignControls(TRect& rect) {
       c->SetBoundsDirect(l, t, want_w, want_h);
       if (auto* wc = dynamic_cast<TWinControl*>(c)) wc->Realign();
       switch (align) {
-        case alTop: rect.Top += c->Height(); break;
-        case alBottom: rect.Bottom -= c->Height(); break;
-        case alLeft: rect.Left += c->Width(); break;
-        case alRight: rect.Right -= c->Width(); break;
-        default: break;
+        case alTop:
+          rect.Top += c->Height();
+          break;
+        case alBottom:
+          rect.Bottom -= c->Height();
+          break;
+        case alLeft:
+          rect.Left += c->Width();
+          break;
+        case alRight:
+          rect.Right -= c->Width();
+          break;
+        default:
+          break;
       }
     }
   }

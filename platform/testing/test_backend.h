@@ -25,7 +25,7 @@ class TestBrowser : public NativeBrowser {
   TRect bounds;
   bool visible = false;
   bool focused = false;
-  bool refuse = false;                // answer the next navigations with a refusal
+  bool refuse = false;                   // answer the next navigations with a refusal
   std::vector<std::string> navigations;  // every URI asked for, refused ones included
   std::vector<std::uint16_t> keys;       // keys delivered to the page while it had the focus
 };
@@ -48,6 +48,7 @@ class TestWindow : public NativeWindow {
   void SetCapture(bool captured) override { this->captured = captured; }
   void FocusSelf() override;
   bool IsGlassFrame(const TRect&) const override { return glass; }
+  void QueryNewPalette() override { ++paletteQueries; }
   std::unique_ptr<NativeBrowser> CreateBrowser() override;
 
   // Injected input, as the real window would deliver it. A key goes to the page instead of the
@@ -84,6 +85,7 @@ class TestWindow : public NativeWindow {
   TCursor cursor = TCursor::crDefault;
   bool captured = false;
   bool glass = false;
+  int paletteQueries = 0;  // palette queries handled, posted ones once the loop ran them
   std::vector<TestBrowser*> browsers;  // owned by the core's browser controls
 
  private:

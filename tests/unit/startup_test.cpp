@@ -1,6 +1,7 @@
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
 #include "platform/core/application.h"
 #include "platform/testing/test_backend.h"
 
@@ -21,27 +22,29 @@ TEST_P(SwitchFromArgv, ShowsCreditsOnlyForTheExactSwitch) {
       << app.CommandLine();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, SwitchFromArgv,
-    ::testing::Values(SwitchCase{{"manual-viewer", "/about"}, true},
-                      SwitchCase{{"manual-viewer"}, false},
-                      SwitchCase{{"manual-viewer", "/About"}, false},
-                      SwitchCase{{"manual-viewer", "/ABOUT"}, false},
-                      SwitchCase{{"manual-viewer", "about"}, false},
-                      SwitchCase{{"manual-viewer", "-about"}, false},
-                      SwitchCase{{"manual-viewer", "/aboutx"}, false},
-                      SwitchCase{{"manual-viewer", "/about "}, false},
-                      SwitchCase{{"manual-viewer", "x", "/about"}, false},
-                      SwitchCase{{"manual-viewer", "/about", "x"}, true},
-                      SwitchCase{{"manual-viewer", "\"/about\""}, true},
-                      SwitchCase{{"manual-viewer", "/ab\"out\""}, true},
-                      SwitchCase{{"manual-viewer", "", "/about"}, true},
-                      SwitchCase{{"/opt/My Manual/manual-viewer", "/about"}, true}));
+INSTANTIATE_TEST_SUITE_P(CommandLines, SwitchFromArgv,
+                         ::testing::Values(SwitchCase{{"manual-viewer", "/about"}, true},
+                                           SwitchCase{{"manual-viewer"}, false},
+                                           SwitchCase{{"manual-viewer", "/About"}, false},
+                                           SwitchCase{{"manual-viewer", "/ABOUT"}, false},
+                                           SwitchCase{{"manual-viewer", "about"}, false},
+                                           SwitchCase{{"manual-viewer", "-about"}, false},
+                                           SwitchCase{{"manual-viewer", "/aboutx"}, false},
+                                           SwitchCase{{"manual-viewer", "/about "}, false},
+                                           SwitchCase{{"manual-viewer", "x", "/about"}, false},
+                                           SwitchCase{{"manual-viewer", "/about", "x"}, true},
+                                           SwitchCase{{"manual-viewer", "\"/about\""}, true},
+                                           SwitchCase{{"manual-viewer", "/ab\"out\""}, true},
+                                           SwitchCase{{"manual-viewer", "", "/about"}, true},
+                                           SwitchCase{{"/opt/My Manual/manual-viewer", "/about"},
+                                                      true}));
 
 TEST(SplitCommandLine, FollowsTheQuotingRules) {
   using V = std::vector<std::string>;
   EXPECT_EQ(SplitCommandLine(""), V{});
-  EXPECT_EQ(SplitCommandLine("  a\tb\x01" "c  "), (V{"a", "b", "c"}));
+  EXPECT_EQ(SplitCommandLine("  a\tb\x01"
+                             "c  "),
+            (V{"a", "b", "c"}));
   // Quoted stretches keep separators and lose their quotes, and join with unquoted ones.
   EXPECT_EQ(SplitCommandLine("\"a b\"c d\"e f\""), (V{"a bc", "de f"}));
   // An unclosed quote runs to the end of the line.

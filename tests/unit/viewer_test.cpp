@@ -1,9 +1,10 @@
 // The whole program on the recording backend: start-up, the credits box, the manual page, the
 // keys that end it and the error box.
+#include "app/viewer.h"
+
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "app/viewer.h"
 #include "platform/core/application.h"
 #include "platform/core/exceptions.h"
 #include "platform/testing/test_backend.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Runs the viewer; `during` is queued as the loop's first message, with the live window.
 int RunWith(TestBackend& backend, std::vector<std::string> args,
-        std::function<void(TestWindow&)> during) {
+            std::function<void(TestWindow&)> during) {
   backend.Post([&backend, during] {
     TestWindow* w = backend.LastWindow();
     ASSERT_NE(w, nullptr);
@@ -136,8 +137,9 @@ TEST(Viewer, BrowserRefusalIsReportedAndTheWindowStillShows) {
 }
 
 TEST(Viewer, ShowsWithTheLaunchersShowState) {
-  for (auto [command, state] : {std::pair{1, TShowState::Normal}, std::pair{3, TShowState::Maximized},
-                                std::pair{7, TShowState::Minimized}, std::pair{5, TShowState::Normal}}) {
+  for (auto [command, state] :
+       {std::pair{1, TShowState::Normal}, std::pair{3, TShowState::Maximized},
+        std::pair{7, TShowState::Minimized}, std::pair{5, TShowState::Normal}}) {
     TestBackend backend;
     backend.showCommand = command;
     RunWith(backend, {"manual-viewer"}, [&](TestWindow& w) {
@@ -160,9 +162,15 @@ TEST(ErrorBox, AddsAFullStopUnlessTheTextEndsInOneOrLower) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"Disk full", "Disk full."},  {"Done.", "Done."},  {"Why?", "Why?."},
-               {"a,", "a,"},                 {"a-", "a-"},        {"a ", "a "},
-               {"tab\t", "tab\t"},           {"", ""},            {"Ende/", "Ende/."},
+  } cases[] = {{"Disk full", "Disk full."},
+               {"Done.", "Done."},
+               {"Why?", "Why?."},
+               {"a,", "a,"},
+               {"a-", "a-"},
+               {"a ", "a "},
+               {"tab\t", "tab\t"},
+               {"", ""},
+               {"Ende/", "Ende/."},
                {"Fehler: ü", "Fehler: ü."}};
   for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.in), c.out) << c.in;
 }

@@ -23,7 +23,7 @@ int FontTextHeight(const TFont& font) {
   // The layout needs a context with fixed 96 dpi, so that an absolute size stays in pixels
   // whatever the desktop says; a font map made for it needs no display.
   std::unique_ptr<PangoFontMap, decltype(&g_object_unref)> map(pango_cairo_font_map_new(),
-                                                                g_object_unref);
+                                                               g_object_unref);
   pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map.get()), 96.0);
   std::unique_ptr<PangoContext, decltype(&g_object_unref)> context(
       pango_font_map_create_context(map.get()), g_object_unref);
