@@ -110,16 +110,16 @@ void CheckRle(std::span<const std::uint8_t> data, const TBmpHeader& h, const std
   }
 }
 
-std::uint8_t Premultiply(std::uint8_t c, std::uint8_t a) {
-  return static_cast<std::uint8_t>((c * a + 127) / 255);
+std::uint32_t PremultipliedArgb(std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                                std::uint32_t a) {
+  if (a == 255) return 0xFF000000u | r << 16 | g << 8 | b;
+  const auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+  return a << 24 | pm(r) << 16 | pm(g) << 8 | pm(b);
 }
 
-void StorePixel(cairo_surface_t* s, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                std::uint8_t a) {
-  auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) +
-                                               y * cairo_image_surface_get_stride(s));
-  row[x] = static_cast<std::uint32_t>(a) << 24 | Premultiply(r, a) << 16 | Premultiply(g, a) << 8 |
-           Premultiply(b, a);
+std::uint32_t* SurfaceRow(cairo_surface_t* s, int y) {
+  return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                          std::ptrdiff_t{y} * cairo_image_surface_get_stride(s));
 }
 
 struct GObjectRelease {
@@ -156,8 +156,9 @@ CairoSurfacePtr DecodeWithPixbuf(std::span<const std::uint8_t> bytes, const TBmp
   cairo_surface_flush(surface.get());
   for (int y = 0; y < h.Height; ++y) {
     const guchar* p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint32_t* row = SurfaceRow(surface.get(), y);
     for (int x = 0; x < h.Width; ++x, p += channels)
-      StorePixel(surface.get(), x, y, p[0], p[1], p[2], alpha ? p[3] : 255);
+      row[x] = PremultipliedArgb(p[0], p[1], p[2], alpha ? p[3] : 255);
   }
   cairo_surface_mark_dirty(surface.get());
   return surface;
@@ -187,12 +188,13 @@ CairoSurfacePtr DecodeBitfields(std::span<const std::uint8_t> bytes, const TBmpH
   for (int row = 0; row < h.Height; ++row) {
     const int y = h.TopDown ? row : h.Height - 1 - row;
     const std::uint64_t start = h.PixelOffset + row * stride;
+    std::uint32_t* out = SurfaceRow(surface.get(), y);
     for (int x = 0; x < h.Width; ++x) {
       const std::uint32_t px =
           h.BitCount == 16 ? U16(bytes, start + 2 * x) : U32(bytes, start + 4 * x);
       const std::uint8_t a = h.AlphaMask ? Channel(px, h.AlphaMask) : 255;
-      StorePixel(surface.get(), x, y, Channel(px, h.RedMask), Channel(px, h.GreenMask),
-                 Channel(px, h.BlueMask), a);
+      out[x] = PremultipliedArgb(Channel(px, h.RedMask), Channel(px, h.GreenMask),
+                                 Channel(px, h.BlueMask), a);
     }
   }
   cairo_surface_mark_dirty(surface.get());
