@@ -12,6 +12,7 @@ packages=(
   # run: fonts the window description names resolve through fontconfig to these
   fonts-dejavu-core
   # tests: a private X server and session bus, and the tools that drive the real window
+  desktop-file-utils appstream dpkg-dev
   xvfb xauth dbus dbus-x11 xdotool x11-utils xfwm4 imagemagick python3
 )
 
