@@ -122,6 +122,18 @@ std::uint32_t* SurfaceRow(cairo_surface_t* s, int y) {
                                           std::ptrdiff_t{y} * cairo_image_surface_get_stride(s));
 }
 
+// Writers of X8R8G8B8 data often declare an alpha mask and leave every alpha byte 0; such an
+// image is meant opaque, as browsers show it, not invisible.
+bool AllClear(const std::uint8_t* pixels, std::ptrdiff_t stride, const TBmpHeader& h,
+              int channels) {
+  for (int y = 0; y < h.Height; ++y) {
+    const std::uint8_t* p = pixels + y * stride;
+    for (int x = 0; x < h.Width; ++x, p += channels)
+      if (p[3] != 0) return false;
+  }
+  return true;
+}
+
 struct GObjectRelease {
   void operator()(void* object) const { g_object_unref(object); }
 };
@@ -150,9 +162,9 @@ CairoSurfacePtr DecodeWithPixbuf(std::span<const std::uint8_t> bytes, const TBmp
 
   CairoSurfacePtr surface = NewImageSurface(h.Width, h.Height);
   const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
   const int stride = gdk_pixbuf_get_rowstride(pixbuf);
   const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf) && !AllClear(pixels, stride, h, channels);
   cairo_surface_flush(surface.get());
   for (int y = 0; y < h.Height; ++y) {
     const guchar* p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
@@ -184,15 +196,20 @@ std::uint8_t Channel(std::uint32_t pixel, std::uint32_t mask) {
 CairoSurfacePtr DecodeBitfields(std::span<const std::uint8_t> bytes, const TBmpHeader& h) {
   CairoSurfacePtr surface = NewImageSurface(h.Width, h.Height);
   const std::uint64_t stride = RowStride(h.Width, h.BitCount);
+  const auto pixel = [&](int row, int x) -> std::uint32_t {
+    const std::uint64_t at = h.PixelOffset + row * stride;
+    return h.BitCount == 16 ? U16(bytes, at + 2 * x) : U32(bytes, at + 4 * x);
+  };
+  bool anyAlpha = false;
+  for (int row = 0; row < h.Height && !anyAlpha; ++row)
+    for (int x = 0; x < h.Width && !anyAlpha; ++x) anyAlpha = (pixel(row, x) & h.AlphaMask) != 0;
   cairo_surface_flush(surface.get());
   for (int row = 0; row < h.Height; ++row) {
     const int y = h.TopDown ? row : h.Height - 1 - row;
-    const std::uint64_t start = h.PixelOffset + row * stride;
     std::uint32_t* out = SurfaceRow(surface.get(), y);
     for (int x = 0; x < h.Width; ++x) {
-      const std::uint32_t px =
-          h.BitCount == 16 ? U16(bytes, start + 2 * x) : U32(bytes, start + 4 * x);
-      const std::uint8_t a = h.AlphaMask ? Channel(px, h.AlphaMask) : 255;
+      const std::uint32_t px = pixel(row, x);
+      const std::uint8_t a = anyAlpha ? Channel(px, h.AlphaMask) : 255;
       out[x] = PremultipliedArgb(Channel(px, h.RedMask), Channel(px, h.GreenMask),
                                  Channel(px, h.BlueMask), a);
     }
