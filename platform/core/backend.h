@@ -80,6 +80,9 @@ class NativeWindow {
   virtual void SetCapture(bool captured) = 0;
   // Puts the keyboard focus on the window itself, away from any native child.
   virtual void FocusSelf() = 0;
+  // The palette query: the window realises the palette of what it shows. A true-colour surface
+  // has nothing to realise, hence the empty default.
+  virtual void QueryNewPalette() {}
   // Whether the given client rectangle lies on a glass (composited, translucent) frame area.
   virtual bool IsGlassFrame(const TRect& rect) const = 0;
   virtual std::unique_ptr<NativeBrowser> CreateBrowser() = 0;

@@ -305,8 +305,21 @@ void TCustomForm::HostMouseLeave() {
   });
 }
 
-void TCustomForm::HostFocusChanged(bool, bool browserFocused) {
+void TCustomForm::HostFocusChanged(bool active, bool browserFocused) {
+  active_ = active;
   browser_focused_ = browserFocused;
+}
+
+void TCustomForm::QueryNewPalette(bool synchronous) {
+  if (!native_) return;
+  if (synchronous) {
+    native_->QueryNewPalette();
+    return;
+  }
+  // The form may be gone by the time the loop gets to the message.
+  Application->GetBackend().Post([this, alive = AliveToken()] {
+    if (!alive.expired() && native_) native_->QueryNewPalette();
+  });
 }
 
 void TCustomForm::HostResized(int clientWidth, int clientHeight) {

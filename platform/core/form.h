@@ -57,6 +57,11 @@ class TCustomForm : public TWinControl, private WindowHost {
   TWinControl* ActiveControl() const { return active_control_; }
   void SetActiveControl(TWinControl* control);
   bool BrowserFocused() const { return browser_focused_; }
+  // Whether the window is the active one of the desktop, as the window last reported.
+  bool Active() const { return active_; }
+  // Asks the window to realise its palette because a control's picture brought a new one: at
+  // once while the caller is painting, otherwise behind the messages already waiting.
+  void QueryNewPalette(bool synchronous);
 
   // Handlers the description may name, by name.
   void RegisterHandler(const std::string& name, THandler handler);
@@ -113,6 +118,7 @@ class TCustomForm : public TWinControl, private WindowHost {
   bool shown_once_ = false;
   bool showing_ = false;
   bool browser_focused_ = false;
+  bool active_ = false;
   TWinControl* active_control_ = nullptr;
   TControl* capture_ = nullptr;
   TControl* pressed_ = nullptr;

@@ -3,7 +3,9 @@
 
 #include "platform/core/class_registry.h"
 #include "platform/core/cool_label.h"
+#include "platform/core/image.h"
 #include "platform/core/panel.h"
+#include "platform/core/picture_props.h"
 #include "platform/core/web_browser.h"
 
 namespace {
@@ -207,6 +209,29 @@ TClassInfo CoolLabelInfo() {
   return info;
 }
 
+TClassInfo ImageInfo() {
+  TClassInfo info{"TImage", "TControl", [](TComponent* o) { return new TImage(o); }, {}};
+  auto& p = info.props;
+  p.push_back(Bool<TImage>(
+      "Center", [](auto& c) { return c.Center(); }, [](auto& c, bool v) { c.SetCenter(v); },
+      false));
+  p.push_back(Bool<TImage>(
+      "IncrementalDisplay", [](auto& c) { return c.IncrementalDisplay(); },
+      [](auto& c, bool v) { c.SetIncrementalDisplay(v); }, false));
+  p.push_back(ImageData<TImage>(
+      "Picture.Data", [](auto& c) -> auto& { return c.Picture(); }));
+  p.push_back(Bool<TImage>(
+      "Proportional", [](auto& c) { return c.Proportional(); },
+      [](auto& c, bool v) { c.SetProportional(v); }, false));
+  p.push_back(Bool<TImage>(
+      "Stretch", [](auto& c) { return c.Stretch(); }, [](auto& c, bool v) { c.SetStretch(v); },
+      false));
+  p.push_back(Bool<TImage>(
+      "Transparent", [](auto& c) { return c.Transparent(); },
+      [](auto& c, bool v) { c.SetTransparent(v); }, false));
+  return info;
+}
+
 TClassInfo WebBrowserInfo() {
   return {"TWebBrowser", "TWinControl", [](TComponent* o) { return new TWebBrowser(o); }, {}};
 }
@@ -257,6 +282,7 @@ void RegisterStandardClasses() {
     r.Register(PanelInfo());
     r.Register(WebBrowserInfo());
     r.Register(CoolLabelInfo());
+    r.Register(ImageInfo());
     r.Register(FormInfo());
   });
 }

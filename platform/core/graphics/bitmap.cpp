@@ -44,6 +44,7 @@ TBitmap::~TBitmap() = default;
 
 void TBitmap::TakeImage(CairoSurfacePtr surface, int width, int height, int bitCount,
                         std::vector<TPaletteEntry> palette) {
+  source_name_.clear();
   surface_ = std::move(surface);
   width_ = width;
   height_ = height;
@@ -70,6 +71,7 @@ void TBitmap::SetSize(int width, int height) {
     cairo_fill(cr.get());
   }
   surface_ = std::move(grown);
+  source_name_.clear();
   width_ = width;
   height_ = height;
   if (canvas_) canvas_->AttachSurface(surface_.get());
@@ -87,6 +89,7 @@ void TBitmap::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::str
   TBmpImage image = ReadBmp(bytes, name);
   const TBmpHeader& h = image.Header;
   TakeImage(std::move(image.Pixels), h.Width, h.Height, h.BitCount, h.Palette);
+  source_name_ = name;
   Changed();
 }
 
@@ -95,6 +98,7 @@ TCanvas& TBitmap::Canvas() {
     canvas_ = std::make_unique<TCanvas>(surface_.get());
     canvas_->OnChange = [this] {
       cairo_surface_flush(surface_.get());
+      source_name_.clear();
       Changed();
     };
   }
@@ -199,6 +203,7 @@ void TBitmap::Assign(const TGraphic& source) {
   height_ = other->height_;
   bit_count_ = other->bit_count_;
   transparent_color_ = other->transparent_color_;
+  source_name_ = other->source_name_;
   CopyBaseFrom(*other);
   if (canvas_) canvas_->AttachSurface(surface_.get());
   Changed();

@@ -40,6 +40,10 @@ class TBitmap : public TGraphic {
   // The same from bytes in memory; name is what an error message calls them.
   void LoadFromMemory(std::span<const std::uint8_t> bytes, const std::string& name);
 
+  // The name the image was read from memory under (an embedded file, as a window description
+  // names it), so a writer can name it again; empty once the pixels came from anywhere else.
+  const std::string& SourceName() const { return source_name_; }
+
   // The drawing surface on the pixels; drawing on it reports a change of the bitmap.
   TCanvas& Canvas();
   // The pixels (a 0 x 0 surface while the bitmap is empty).
@@ -72,5 +76,6 @@ class TBitmap : public TGraphic {
   int height_ = 0;
   int bit_count_ = 32;
   TColor transparent_color_ = clDefault;
+  std::string source_name_;
   std::unique_ptr<TCanvas> canvas_;
 };

@@ -25,7 +25,8 @@ TPicture::~TPicture() {
 
 TBitmap* TPicture::Bitmap() const { return dynamic_cast<TBitmap*>(graphic_.get()); }
 
-void TPicture::Hold(std::unique_ptr<TGraphic> graphic) {
+void TPicture::Hold(std::unique_ptr<TGraphic> graphic, std::string sourceName) {
+  source_name_ = std::move(sourceName);
   if (graphic_) graphic_->OnChange = nullptr;
   graphic_ = std::move(graphic);
   if (graphic_) graphic_->OnChange = [this] { Changed(); };
@@ -50,12 +51,13 @@ void TPicture::LoadFromFile(const std::string& path) {
 void TPicture::LoadFromMemory(std::span<const std::uint8_t> bytes, const std::string& name) {
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->LoadFromMemory(bytes, name);
-  Hold(std::move(bitmap));
+  // Named before the change is reported, so the owner's handling already sees the name.
+  Hold(std::move(bitmap), name);
 }
 
 void TPicture::Assign(const TPicture& source) {
   if (&source == this) return;
-  SetGraphic(source.graphic_.get());
+  Hold(source.graphic_ ? source.graphic_->Clone() : nullptr, source.source_name_);
 }
 
 void TPicture::Changed() {

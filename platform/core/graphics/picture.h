@@ -50,6 +50,10 @@ class TPicture : public TObject {
   // Becomes a copy of source and reports the change.
   void Assign(const TPicture& source);
 
+  // The name the graphic was read from memory under (an embedded file, as a window description
+  // names it), so a writer can name it again; empty once any other graphic replaced it.
+  const std::string& SourceName() const { return source_name_; }
+
   // Slots the owner sets; each may be replaced or cleared at any time.
   TNotifyEvent OnChange;
   TProgressEvent OnProgress;
@@ -59,8 +63,9 @@ class TPicture : public TObject {
                 const std::string& message);
 
  private:
-  void Hold(std::unique_ptr<TGraphic> graphic);
+  void Hold(std::unique_ptr<TGraphic> graphic, std::string sourceName = {});
   void Changed();
 
   std::unique_ptr<TGraphic> graphic_;
+  std::string source_name_;
 };
