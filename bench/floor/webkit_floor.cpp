@@ -1,0 +1,113 @@
+// The smallest sensible GTK 3 + WebKitGTK program that shows a page: one 944 x 692 window holding a
+// web view that loads the URI given on the command line, ended by Escape. Nothing can show the
+// manual faster or in less memory on this stack without changing the browser, so the benchmark
+// measures the viewer against it.
+//
+// With no options every browser setting keeps WebKit's default. The options switch on one lever
+// each, so the benchmark can measure what each setting of the viewer's browser is worth:
+//   --hw=never|always|on-demand   hardware-acceleration policy
+//   --cache=viewer|web-browser|browser   cache model (viewer = document viewer)
+//   --ephemeral                   website data kept in memory only
+//   --sandbox                     web processes in bubblewrap
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Levers {
+  const char* uri = nullptr;
+  const char* hw = nullptr;
+  const char* cache = nullptr;
+  bool ephemeral = false;
+  bool sandbox = false;
+};
+
+bool ParseLevers(int argc, char** argv, Levers& levers) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "--hw=", 5) == 0) {
+      levers.hw = arg + 5;
+    } else if (std::strncmp(arg, "--cache=", 8) == 0) {
+      levers.cache = arg + 8;
+    } else if (std::strcmp(arg, "--ephemeral") == 0) {
+      levers.ephemeral = true;
+    } else if (std::strcmp(arg, "--sandbox") == 0) {
+      levers.sandbox = true;
+    } else if (arg[0] != '-' && levers.uri == nullptr) {
+      levers.uri = arg;
+    } else {
+      return false;
+    }
+  }
+  return levers.uri != nullptr;
+}
+
+// The default context unless a lever needs a context of its own; a full reference either way.
+WebKitWebContext* NewContext(const Levers& levers) {
+  if (!levers.ephemeral && levers.cache == nullptr && !levers.sandbox)
+    return WEBKIT_WEB_CONTEXT(g_object_ref(webkit_web_context_get_default()));
+  WebKitWebContext* context =
+      levers.ephemeral ? webkit_web_context_new_ephemeral() : webkit_web_context_new();
+  if (levers.cache != nullptr) {
+    WebKitCacheModel model = WEBKIT_CACHE_MODEL_WEB_BROWSER;
+    if (std::strcmp(levers.cache, "viewer") == 0) model = WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER;
+    if (std::strcmp(levers.cache, "browser") == 0) model = WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER;
+    webkit_web_context_set_cache_model(context, model);
+  }
+  if (levers.sandbox) webkit_web_context_set_sandbox_enabled(context, TRUE);
+  return context;
+}
+
+WebKitSettings* NewSettings(const Levers& levers) {
+  WebKitSettings* settings = webkit_settings_new();
+  if (levers.hw != nullptr) {
+    WebKitHardwareAccelerationPolicy policy = WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
+    if (std::strcmp(levers.hw, "never") == 0) policy = WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+    if (std::strcmp(levers.hw, "on-demand") == 0)
+      policy = WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND;
+    webkit_settings_set_hardware_acceleration_policy(settings, policy);
+  }
+  return settings;
+}
+
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+  // Connected to the window, which sees every key before the web view does.
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  gtk_main_quit();
+  return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  Levers levers;
+  if (!ParseLevers(argc, argv, levers)) {
+    std::fprintf(stderr,
+                 "usage: webkit-floor URI [--hw=never|always|on-demand] "
+                 "[--cache=viewer|web-browser|browser] [--ephemeral] [--sandbox]\n");
+    return 2;
+  }
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "User's Manual");
+  gtk_window_set_default_size(GTK_WINDOW(window), 944, 692);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
+
+  WebKitWebContext* context = NewContext(levers);
+  WebKitSettings* settings = NewSettings(levers);
+  GtkWidget* view = GTK_WIDGET(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+  g_object_unref(settings);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), levers.uri);
+  gtk_widget_show_all(window);
+
+  gtk_main();
+  // The process ends here; the window and the context go with it, as in any program that quits.
+  g_object_unref(context);
+  return 0;
+}

@@ -1,0 +1,658 @@
+#!/usr/bin/env python3
+"""Whole-program benchmark: the viewer beside the floor of its stack and the browsers a user could
+open the manual in instead.
+
+Under a private X server and a private session bus, every candidate is started N times, the
+candidates taking turns in a rotating order, on the same manual start page (headings, paragraphs,
+a style sheet and a picture) in a Help folder beside it. The page reports its load event to a
+loopback listener. Per run it takes:
+
+  load     spawn to the page's load event (style sheet and picture included)
+  PSS/RSS  of the whole process tree, one second after load (/proc/PID/smaps_rollup)
+  procs    processes in that tree
+  idle     CPU the tree uses in the 3 s after that, while nobody touches it
+  exit     time from the closing key (Escape; Ctrl+W for chromium) to the program's exit
+
+and prints medians with min and max, and each candidate's ratio to the floor's median.
+
+Only the Python standard library and Debian's Xvfb, dbus-daemon and xdotool are used.
+"""
+
+import argparse
+import ctypes
+import json
+import os
+import platform
+import select
+import shutil
+import signal
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+WIDTH, HEIGHT = 944, 692
+LOAD_DEADLINE_S = 30.0
+EXIT_DEADLINE_S = 10.0
+PR_SET_CHILD_SUBREAPER = 36
+
+
+# --------------------------------------------------------------------------------------------
+# The manual start page
+
+
+def png(width, height):
+    """A true-colour PNG of a product-picture-like gradient with a framed panel, made with zlib."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # filter: none
+        for x in range(width):
+            inside = 40 <= x < width - 40 and 30 <= y < height - 30
+            edge = inside and (x in (40, width - 41) or y in (30, height - 31))
+            if edge:
+                rows += b"\x20\x30\x50"
+            elif inside:
+                rows += bytes((230 - y * 60 // height, 235 - x * 40 // width, 245))
+            else:
+                rows += bytes((40 + x * 120 // width, 70 + y * 100 // height, 130))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+STYLE = """\
+body { font-family: "DejaVu Sans", sans-serif; margin: 0; color: #222; background: #fdfdfb; }
+header { background: #2d4a6e; color: #fff; padding: 14px 28px; }
+header h1 { margin: 0; font-size: 22px; font-weight: normal; }
+nav { float: left; width: 190px; padding: 16px 20px; font-size: 13px; }
+nav ul { list-style: none; padding: 0; margin: 0; }
+nav li { margin: 0 0 8px; }
+nav a { color: #2d4a6e; text-decoration: none; }
+main { margin-left: 230px; padding: 8px 32px 32px; max-width: 640px; line-height: 1.5; }
+h2 { color: #2d4a6e; border-bottom: 1px solid #c8d2de; padding-bottom: 4px; }
+figure { margin: 16px 0; }
+figcaption { font-size: 12px; color: #666; }
+table { border-collapse: collapse; font-size: 13px; }
+td, th { border: 1px solid #c8d2de; padding: 4px 10px; text-align: left; }
+.note { background: #fff6d8; border-left: 4px solid #e0b030; padding: 8px 12px; }
+kbd { border: 1px solid #aaa; border-radius: 3px; padding: 0 4px; font-size: 12px; }
+"""
+
+PAGE = """\
+<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>User's Manual</title>
+<link rel="stylesheet" href="style.css">
+<script>
+window.addEventListener("load", function () {{
+  new Image().src = "http://127.0.0.1:{port}/loaded?run={run}";
+}});
+</script>
+</head>
+<body>
+<header><h1>Product User's Manual</h1></header>
+<nav><ul>
+<li><a href="#start">Getting started</a></li>
+<li><a href="#screen">The main screen</a></li>
+<li><a href="#keys">Keyboard shortcuts</a></li>
+<li><a href="#care">Care and safety</a></li>
+<li><a href="#help">Getting help</a></li>
+</ul></nav>
+<main>
+<h2 id="start">Getting started</h2>
+<p>Thank you for choosing this product. This manual explains how to set it up, how to use its
+everyday functions and how to look after it, so that it serves you well for many years. Read it
+once completely before you first switch the product on, and keep it at hand for later.</p>
+<p>Unpack the product and check that every part listed on the packing slip is present. Place the
+product on a firm, level surface, connect it to the mains with the supplied cable and press the
+power button on the front panel. The status light turns green when the product is ready.</p>
+<figure><img src="images/overview.png" width="480" height="240" alt="Front view of the product">
+<figcaption>Figure 1: the front panel with the power button, the status light and the
+display.</figcaption></figure>
+<h2 id="screen">The main screen</h2>
+<p>After start-up the display shows the main screen. Its upper part shows the current state, its
+lower part the functions you can choose with the arrow buttons. Press <kbd>OK</kbd> to open the
+selected function and <kbd>Back</kbd> to return to the previous screen.</p>
+<ul><li>State line: the time, the connection and any warnings.</li>
+<li>Function list: the functions you used last come first.</li>
+<li>Help line: what the buttons do on the current screen.</li></ul>
+<h2 id="keys">Keyboard shortcuts</h2>
+<table><tr><th>Keys</th><th>Action</th></tr>
+<tr><td><kbd>OK</kbd></td><td>Open the selected function</td></tr>
+<tr><td><kbd>Back</kbd></td><td>Return to the previous screen</td></tr>
+<tr><td><kbd>Menu</kbd> held for 3 s</td><td>Restore the factory settings</td></tr></table>
+<h2 id="care">Care and safety</h2>
+<p class="note">Switch the product off and unplug it before you clean it. Use a soft, dry cloth;
+never use solvents or let liquid get into the housing.</p>
+<p>Keep the ventilation slots free. Do not expose the product to direct sunlight, heat sources
+or moisture. Only qualified service staff may open the housing.</p>
+<h2 id="help">Getting help</h2>
+<p>If the product does not work as described, first switch it off and on again. If the problem
+remains, note the message on the display and contact your dealer.</p>
+</main>
+</body>
+</html>
+"""
+
+
+def write_manual(folder, port, run_id, picture):
+    help_dir = os.path.join(folder, "Help")
+    os.makedirs(os.path.join(help_dir, "images"))
+    with open(os.path.join(help_dir, "Help.html"), "w", encoding="utf-8") as f:
+        f.write(PAGE.format(port=port, run=run_id))
+    with open(os.path.join(help_dir, "style.css"), "w", encoding="utf-8") as f:
+        f.write(STYLE)
+    with open(os.path.join(help_dir, "images", "overview.png"), "wb") as f:
+        f.write(picture)
+    return os.path.join(help_dir, "Help.html")
+
+
+# --------------------------------------------------------------------------------------------
+# The loopback listener the page reports its load event to
+
+
+class LoadListener:
+    def __init__(self):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(16)
+        self.port = self.sock.getsockname()[1]
+        self.loaded = {}  # run id -> perf_counter() when its report arrived
+        self.cond = threading.Condition()
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            conn, _ = self.sock.accept()
+            with conn:
+                conn.settimeout(2.0)
+                try:
+                    request = conn.recv(4096).decode("latin-1")
+                except OSError:
+                    continue
+                now = time.perf_counter()
+                parts = request.split(" ", 2)
+                if len(parts) >= 2 and parts[1].startswith("/loaded?run="):
+                    with self.cond:
+                        self.loaded.setdefault(parts[1].split("=", 1)[1], now)
+                        self.cond.notify_all()
+                try:
+                    conn.sendall(b"HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n"
+                                 b"Connection: close\r\n\r\n")
+                except OSError:
+                    pass
+
+    def wait(self, run_id, deadline):
+        with self.cond:
+            while run_id not in self.loaded:
+                left = deadline - time.perf_counter()
+                if left <= 0:
+                    return None
+                self.cond.wait(left)
+            return self.loaded[run_id]
+
+
+# --------------------------------------------------------------------------------------------
+# Process trees
+
+
+def read_proc_table():
+    """pid -> (ppid, comm) for every process now alive."""
+    table = {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat", encoding="latin-1") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        close = stat.rfind(")")
+        fields = stat[close + 2:].split()
+        if fields[0] == "Z":
+            continue
+        table[int(name)] = (int(fields[1]), stat[stat.find("(") + 1:close])
+    return table
+
+
+def tree_of(root, adopted):
+    """The root and all its descendants, and everything the root's tree left to this script (the
+    script is a subreaper, so a double-forked helper lands here instead of at init)."""
+    table = read_proc_table()
+    children = {}
+    for pid, (ppid, _) in table.items():
+        children.setdefault(ppid, []).append(pid)
+    tops = [root] + [pid for pid in children.get(os.getpid(), []) if pid in adopted]
+    found, stack = {}, [p for p in tops if p in table]
+    while stack:
+        pid = stack.pop()
+        if pid in found:
+            continue
+        found[pid] = table[pid][1]
+        stack.extend(children.get(pid, []))
+    return found
+
+
+def memory_kb(pid):
+    pss = rss = 0
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    pss = int(line.split()[1])
+                elif line.startswith("Rss:"):
+                    rss = int(line.split()[1])
+    except OSError:
+        pass
+    return pss, rss
+
+
+def cpu_ns(pid):
+    """CPU time of all live threads of a process, in nanoseconds."""
+    total = 0
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return total
+
+
+def become_subreaper():
+    """Orphans of this process's descendants come to it instead of to init (kept across exec)."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def reap_adopted():
+    """Collects orphans that ended, so they do not linger as zombies."""
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+# --------------------------------------------------------------------------------------------
+# Candidates
+
+
+class Candidate:
+    def __init__(self, name, argv_for, close_key, app_copy=None):
+        self.name = name
+        self.argv_for = argv_for  # (run folder, page path, profile folder) -> argv
+        self.close_key = close_key
+        self.app_copy = app_copy  # executable to place beside the Help folder
+
+
+def file_url(path):
+    return "file://" + urllib.parse.quote(path)
+
+
+def make_candidates(names, build):
+    viewer = os.path.join(build, "app", "manual-viewer")
+    floor = os.path.join(build, "bench", "floor", "webkit-floor")
+    made, missing = [], []
+    for name in names:
+        if name == "viewer":
+            if os.access(viewer, os.X_OK):
+                made.append(Candidate(name, lambda d, p, prof: [os.path.join(d, "manual-viewer")],
+                                      "Escape", app_copy=viewer))
+            else:
+                missing.append(f"viewer ({viewer})")
+        elif name == "floor" or name.startswith("floor:"):
+            levers = name.split(":", 1)[1].split() if ":" in name else []
+            if os.access(floor, os.X_OK):
+                made.append(Candidate(name, lambda d, p, prof, lv=levers:
+                                      [floor, file_url(p)] + lv, "Escape"))
+            else:
+                missing.append(f"floor ({floor})")
+        elif name == "surf":
+            if shutil.which("surf"):
+                # surf has no key that closes it; it is closed by the window manager, which
+                # this display has none of, so its exit time is not measured.
+                made.append(Candidate(name, lambda d, p, prof: ["surf", file_url(p)], None))
+            else:
+                missing.append("surf (not installed)")
+        elif name == "chromium":
+            exe = shutil.which("chromium")
+            if exe:
+                made.append(Candidate(name, lambda d, p, prof, exe=exe: chromium_argv(exe, p, prof),
+                                      "ctrl+w"))
+            else:
+                missing.append("chromium (not installed)")
+        else:
+            sys.exit(f"unknown candidate {name!r}")
+    return made, missing
+
+
+def chromium_argv(exe, page, profile):
+    argv = [exe, f"--app={file_url(page)}", f"--user-data-dir={profile}",
+            f"--window-size={WIDTH},{HEIGHT}", "--no-first-run", "--no-default-browser-check",
+            "--disable-gpu", "--disable-background-networking", "--disable-component-update",
+            "--disable-sync", "--disable-default-apps", "--disable-extensions",
+            "--disable-breakpad", "--metrics-recording-only", "--password-store=basic",
+            "--disable-features=Translate,MediaRouter,OptimizationHints"]
+    if os.geteuid() == 0:
+        argv.append("--no-sandbox")  # chromium refuses to run as root with its sandbox
+    return argv
+
+
+# --------------------------------------------------------------------------------------------
+# The private display and bus
+
+
+class Session:
+    def __init__(self, scratch):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
+             "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            display = f.readline().strip()
+        if not display:
+            sys.exit("Xvfb did not start")
+        self.display = ":" + display
+        self.runtime = os.path.join(scratch, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.bus = ""
+        self.home = os.path.join(scratch, "home-bus")
+        os.makedirs(self.home)
+        # The services the bus starts on demand (accessibility bus, portals) are the desktop's, not
+        # a candidate's: on a reader's desktop they already run. The bus is made a subreaper so
+        # that they stay its descendants instead of landing in this script's care, where they
+        # would be taken for a candidate's helpers.
+        self.dbus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                                     stdout=subprocess.PIPE, text=True, env=self.env(self.home),
+                                     stderr=open(os.path.join(scratch, "bus.log"), "wb"),
+                                     preexec_fn=become_subreaper)
+        self.bus = self.dbus.stdout.readline().strip()
+        if not self.bus:
+            sys.exit("dbus-daemon did not start")
+        self.own = {self.xvfb.pid, self.dbus.pid}
+
+    def env(self, home):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("XDG_", "WAYLAND", "DBUS_", "GTK_", "WEBKIT_"))}
+        env.update(DISPLAY=self.display, GDK_BACKEND="x11",
+                   HOME=home, XDG_RUNTIME_DIR=self.runtime,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        if self.bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus
+        return env
+
+    def close(self):
+        for p in (self.dbus, self.xvfb):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+
+def xdotool(session, *args):
+    return subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": session.display},
+                          capture_output=True, text=True, timeout=10)
+
+
+def find_window(session, pid):
+    for query in (["search", "--onlyvisible", "--pid", str(pid)],
+                  ["search", "--onlyvisible", "--name", "."]):
+        out = xdotool(session, *query).stdout.split()
+        if out:
+            return out[-1]
+    return None
+
+
+# --------------------------------------------------------------------------------------------
+# One run
+
+
+def wait_exit(pid, timeout):
+    """Waits for the child to end and returns when it did (perf_counter), or None."""
+    fd = os.pidfd_open(pid)
+    try:
+        poller = select.poll()
+        poller.register(fd, select.POLLIN)
+        if not poller.poll(timeout * 1000):
+            return None
+        ended = time.perf_counter()
+    finally:
+        os.close(fd)
+    return ended
+
+
+def kill_tree(tree):
+    for pid in tree:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+
+
+def run_once(cand, session, listener, scratch, home, run_id, picture, settle, idle):
+    folder = os.path.join(scratch, run_id)
+    os.makedirs(folder)
+    page = write_manual(folder, listener.port, run_id, picture)
+    if cand.app_copy:
+        # A copy, not a link: the viewer finds its Help folder beside its own resolved path.
+        shutil.copy2(cand.app_copy, os.path.join(folder, os.path.basename(cand.app_copy)))
+    profile = os.path.join(folder, "profile")
+    argv = cand.argv_for(folder, page, profile)
+    log = open(os.path.join(folder, "output.log"), "wb")
+    before = set(read_proc_table())
+
+    spawned = time.perf_counter()
+    proc = subprocess.Popen(argv, cwd=folder, env=session.env(home), stdout=log, stderr=log)
+    result = {"candidate": cand.name, "run": run_id}
+    adopted = set()
+
+    def current_tree():
+        # Whatever reparented to the script during this run came from this candidate.
+        table = read_proc_table()
+        adopted.update(pid for pid, (ppid, _) in table.items()
+                       if ppid == os.getpid() and pid not in before and pid not in session.own)
+        return tree_of(proc.pid, adopted)
+
+    try:
+        loaded = listener.wait(run_id, spawned + LOAD_DEADLINE_S)
+        if loaded is None:
+            result["error"] = "no load report"
+            return result
+        result["load_ms"] = (loaded - spawned) * 1000
+
+        time.sleep(max(0.0, loaded + settle - time.perf_counter()))
+        tree = current_tree()
+        pss = rss = 0
+        for pid in tree:
+            p, r = memory_kb(pid)
+            pss += p
+            rss += r
+        result.update(pss_mb=pss / 1024, rss_mb=rss / 1024, procs=len(tree),
+                      names=sorted(tree.values()))
+
+        cpu_before = {pid: cpu_ns(pid) for pid in tree}
+        time.sleep(idle)
+        tree = current_tree()
+        used = sum(max(0, cpu_ns(pid) - cpu_before.get(pid, 0)) for pid in tree)
+        result["idle_cpu_ms"] = used / 1e6
+
+        if cand.close_key is None:
+            return result
+        window = find_window(session, proc.pid)
+        if window is None:
+            result["error"] = "no window"
+            return result
+        xdotool(session, "windowfocus", "--sync", window)
+        # xdotool presses the key just before it returns, so its return is when the key was given.
+        xdotool(session, "key", "--delay", "0", cand.close_key)
+        pressed = time.perf_counter()
+        ended = wait_exit(proc.pid, EXIT_DEADLINE_S)
+        if ended is None:
+            result["error"] = "did not exit"
+        else:
+            result["exit_ms"] = (ended - pressed) * 1000
+        return result
+    finally:
+        leftover = current_tree()
+        deadline = time.perf_counter() + 5
+        while leftover and time.perf_counter() < deadline:
+            # Helpers end on their own once the program has gone; give them a moment.
+            time.sleep(0.05)
+            reap_adopted()
+            leftover = {p: n for p, n in current_tree().items() if p != proc.pid or
+                        proc.poll() is None}
+        kill_tree(leftover)
+        proc.wait()
+        reap_adopted()
+        log.close()
+
+
+# --------------------------------------------------------------------------------------------
+# Summary
+
+METRICS = [("load_ms", "load (ms)", "{:.0f}"), ("pss_mb", "PSS (MB)", "{:.0f}"),
+           ("rss_mb", "RSS sum (MB)", "{:.0f}"), ("procs", "procs", "{:.0f}"),
+           ("idle_cpu_ms", "idle CPU 3 s (ms)", "{:.0f}"), ("exit_ms", "exit (ms)", "{:.0f}")]
+
+
+def summarize(candidates, results, floor_name):
+    medians = {}
+    for cand in candidates:
+        rows = [r for r in results if r["candidate"] == cand.name and "error" not in r]
+        medians[cand.name] = {key: statistics.median(r[key] for r in rows)
+                              if rows and all(key in r for r in rows) else None
+                              for key, _, _ in METRICS}
+    lines = ["| candidate | runs | " + " | ".join(title for _, title, _ in METRICS) + " |",
+             "|---|---|" + "---|" * len(METRICS)]
+    for cand in candidates:
+        rows = [r for r in results if r["candidate"] == cand.name and "error" not in r]
+        failed = sum(1 for r in results if r["candidate"] == cand.name and "error" in r)
+        cells = [f"`{cand.name}`", f"{len(rows)}" + (f" ({failed} failed)" if failed else "")]
+        for key, _, fmt in METRICS:
+            if not rows or any(key not in r for r in rows):
+                cells.append("-")
+                continue
+            values = [r[key] for r in rows]
+            cell = (fmt.format(statistics.median(values)) + " (" + fmt.format(min(values)) +
+                    "–" + fmt.format(max(values)) + ")")
+            base = medians.get(floor_name, {}).get(key)
+            if base and cand.name != floor_name:
+                cell += f" **{statistics.median(values) / base:.2f}×**"
+            cells.append(cell)
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines), medians
+
+
+def machine():
+    try:
+        model = next(line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
+                     if line.startswith("model name"))
+    except (OSError, StopIteration):
+        model = platform.processor()
+    mem_kb = next(int(line.split()[1]) for line in open("/proc/meminfo")
+                  if line.startswith("MemTotal:"))
+    webkit = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libwebkit2gtk-4.1-0"],
+                            capture_output=True, text=True).stdout or "?"
+    return (f"{os.cpu_count()} cores ({model}), {mem_kb / 1024 / 1024:.1f} GiB memory, "
+            f"Linux {platform.release()}, WebKitGTK {webkit}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"),
+                        help="build folder holding app/manual-viewer and bench/floor/webkit-floor")
+    parser.add_argument("--runs", type=int, default=10, help="measured runs per candidate")
+    parser.add_argument("--candidates", default="viewer,floor,surf,chromium",
+                        help="comma-separated: viewer, floor, 'floor:OPTIONS', surf, chromium")
+    parser.add_argument("--settle", type=float, default=1.0, help="seconds from load to memory")
+    parser.add_argument("--idle", type=float, default=3.0, help="seconds of idle CPU measured")
+    parser.add_argument("--json", help="also write every run's numbers to this file")
+    parser.add_argument("-v", "--verbose", action="store_true", help="print every run")
+    args = parser.parse_args()
+
+    become_subreaper()
+
+    candidates, missing = make_candidates(args.candidates.split(","), os.path.abspath(args.build))
+    if not candidates:
+        sys.exit("no candidate to run: " + ", ".join(missing))
+    floor_name = "floor" if any(c.name == "floor" for c in candidates) else None
+
+    picture = png(480, 240)
+    scratch = tempfile.mkdtemp(prefix="manual-bench-")
+    session = Session(scratch)  # before any thread, as it forks with a pre-exec hook
+    listener = LoadListener()
+    results = []
+    try:
+        homes = {}
+        for i, cand in enumerate(candidates):
+            # One private home per candidate for the whole benchmark: nothing of this machine's
+            # user leaks in, and caches (fonts, shaders) are warm after the first run, as they are
+            # on a reader's machine.
+            homes[cand.name] = os.path.join(scratch, f"home-{i}")
+            os.makedirs(homes[cand.name])
+        # A warm-up round that is not counted: the first start of anything reads cold files.
+        for rnd in range(-1, args.runs):
+            shift = rnd % len(candidates)
+            for cand in candidates[shift:] + candidates[:shift]:
+                run_id = f"{rnd + 1:02d}-{candidates.index(cand)}"
+                r = run_once(cand, session, listener, scratch, homes[cand.name], run_id, picture,
+                             args.settle, args.idle)
+                if args.verbose:
+                    print(("warm-up " if rnd < 0 else "") + json.dumps(r), flush=True)
+                if rnd >= 0:
+                    results.append(r)
+                time.sleep(0.3)
+    finally:
+        session.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    table, _ = summarize(candidates, results, floor_name)
+    print(f"Machine: {machine()}")
+    print(f"{args.runs} runs per candidate, rotating order, after one warm-up round; "
+          "median (min–max), **ratio** of medians to the floor")
+    print()
+    print(table)
+    print()
+    for cand in candidates:
+        names = next((r["names"] for r in results if r["candidate"] == cand.name and "names" in r),
+                     None)
+        if names:
+            print(f"- `{cand.name}` processes: {', '.join(names)}")
+    for r in results:
+        if "error" in r:
+            print(f"- `{r['candidate']}` run {r['run']}: {r['error']}")
+    for m in missing:
+        print(f"- skipped: {m}")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(results, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()
