@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "platform/core/exceptions.h"
-#include "platform/core/form.h"
 #include "platform/core/graphics/bitmap.h"
 #include "platform/core/graphics/canvas.h"
+#include "platform/core/palette_check.h"
 #include "platform/core/placement.h"
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
@@ -64,7 +64,7 @@ void TImage::PictureChanged(TObject*) {
       IncludeStyle(csOpaque);
     else
       ExcludeStyle(csOpaque);
-    if (PictureControlPaletteChanged(*this, *picture_) && drawing_) Update();
+    if (QueryPictureControlPalette(*this, picture_->Graphic(), drawing_) && drawing_) Update();
   } else {
     ExcludeStyle(csOpaque);
   }
@@ -75,7 +75,7 @@ void TImage::PictureProgress(TObject* sender, TProgressStage stage, int percentD
                              const TRect& rect, const std::string& message) {
   if (incremental_display_ && redrawNow) {
     // Painting at once is a repaint now: the core paints controls only inside the window's paint.
-    if (!PictureControlPaletteChanged(*this, *picture_)) Invalidate();
+    if (!QueryPictureControlPalette(*this, picture_->Graphic(), drawing_)) Invalidate();
     Update();
   }
   if (OnProgress) OnProgress(sender, stage, percentDone, redrawNow, rect, message);
@@ -108,23 +108,6 @@ void TImage::Paint(TCanvas& canvas) {
   } restore{drawing_, drawing_};
   drawing_ = true;
   PaintPicture(*this, canvas, *picture_, DestRect());
-}
-
-bool PictureControlPaletteChanged(TControl& control, TPicture& picture) {
-  TGraphic* graphic = picture.Graphic();
-  if (!control.Visible() || control.IsLoading() || !graphic || !graphic->PaletteModified())
-    return false;
-  if (!graphic->HasPalette()) {
-    graphic->SetPaletteModified(false);
-    return false;
-  }
-  TControl* top = control.IsDesigning() ? control.GetParentForm() : control.OutermostParent();
-  auto* form = dynamic_cast<TCustomForm*>(top);
-  if (!form || !form->Visible() || !form->Native()) return false;
-  // The window's surface is true-colour, so realising the palette asks nothing of the backend;
-  // what stays is the bookkeeping: the change is taken, and a caller that is painting repaints.
-  graphic->SetPaletteModified(false);
-  return true;
 }
 
 void PaintPicture(TControl& control, TCanvas& canvas, const TPicture& picture, const TRect& dest) {

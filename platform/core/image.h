@@ -62,13 +62,6 @@ class TImage : public TGraphicControl {
   bool drawing_ = false;
 };
 
-// The palette check of a picture control: whether the picture's graphic has a new palette that
-// the control's form was asked to realise. Answers no while the control is hidden or loading or
-// holds no graphic with a changed palette; clears the flag of a graphic without a palette; leaves
-// it set while the form is hidden or has no window yet. Shared by every control that shows a
-// picture.
-bool PictureControlPaletteChanged(TControl& control, TPicture& picture);
-
 // Paints picture into dest as a picture control does: directly, or, on a glass frame area with a
 // graphic that carries no alpha of its own, through a buffer whose destination pixels are made
 // opaque so the glass does not show through.

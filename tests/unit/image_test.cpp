@@ -273,13 +273,21 @@ TEST_F(ImageTest, ProgressRepaintsOnlyWithIncrementalDisplay) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST_F(ImageTest, PaletteChangeIsTakenOnceTheFormShows) {
+TEST_F(ImageTest, NewPaletteIsRealisedOnceTheControlShowsOnTheActiveForm) {
+  window->host().HostFocusChanged(true, false);
   image->SetVisible(false);
   image->Picture().LoadFromFile((kFixtures / "pal8.bmp").string());
   EXPECT_TRUE(image->Picture().Graphic()->PaletteModified());  // hidden: left for later
   image->SetVisible(true);
   image->SetStretch(true);
   EXPECT_FALSE(image->Picture().Graphic()->PaletteModified());
+  backend.Pump();  // outside painting the query is posted
+  EXPECT_EQ(window->paletteQueries, 1);
+
+  // A true-colour picture has no palette to realise.
+  SetPicture(4, 4);
+  backend.Pump();
+  EXPECT_EQ(window->paletteQueries, 1);
 }
 
 TEST_F(ImageTest, OnGlassTheDestinationIsPaintedOpaque) {
