@@ -1,0 +1,152 @@
+#include "controls/organicShapeButton.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/application.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/graphics/canvas.h"
+#include "platform/core/image.h"
+#include "platform/core/palette_check.h"
+#include "platform/core/placement.h"
+
+TOrganicShapeButton::TOrganicShapeButton(TComponent* owner)
+    : TGraphicControl(owner),
+      mask_(std::make_unique<TBitmap>()),
+      pressed_bmp_(std::make_unique<TBitmap>()),
+      picture_(std::make_unique<TPicture>()) {
+  IncludeStyle(csReplicatable | csPannable);
+  picture_->OnChange = [this](TObject*) { PictureChanged(); };
+  picture_->OnProgress = [this](TObject* sender, TProgressStage stage, int percent, bool redraw,
+                                const TRect& rect, const std::string& message) {
+    PictureProgress(sender, stage, percent, redraw, rect, message);
+  };
+  SetHeight(105);
+  SetWidth(105);
+  try {
+    LoadStatePicture(kNormalStatePicture);
+  } catch (...) {
+    // A damaged state file must not keep the window from opening: it is reported once and the
+    // button goes on with the picture its description gives it. Without an application there is
+    // no box to report in, so the caller hears of it.
+    if (!Application) throw;
+    Application->HandleCurrentException(this);
+  }
+}
+
+TOrganicShapeButton::~TOrganicShapeButton() {
+  // Nothing the picture does while it goes may reach a half-destroyed button.
+  picture_->OnChange = nullptr;
+  picture_->OnProgress = nullptr;
+}
+
+void TOrganicShapeButton::SetFlag(bool& flag, bool value) {
+  if (value == flag) return;
+  flag = value;
+  PictureChanged();
+}
+
+void TOrganicShapeButton::SetCenter(bool value) { SetFlag(center_, value); }
+void TOrganicShapeButton::SetStretch(bool value) { SetFlag(stretch_, value); }
+void TOrganicShapeButton::SetTransparent(bool value) { SetFlag(transparent_, value); }
+void TOrganicShapeButton::SetProportional(bool value) { SetFlag(proportional_, value); }
+
+TRect TOrganicShapeButton::DestRect() const {
+  return PictureDestRect(picture_->Width(), picture_->Height(), ClientWidth(), ClientHeight(),
+                         stretch_, proportional_, center_);
+}
+
+bool TOrganicShapeButton::PaletteChanged() {
+  return QueryPictureControlPalette(*this, picture_->Graphic(), drawing_);
+}
+
+void TOrganicShapeButton::PictureChanged() {
+  if (ResizesToPicture(AutoSize(), picture_->Width(), picture_->Height()))
+    SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
+  if (TGraphic* graphic = picture_->Graphic()) {
+    const TGraphicKind kind = graphic->Kind();
+    if (kind != TGraphicKind::Metafile && kind != TGraphicKind::Icon)
+      graphic->SetTransparent(transparent_);
+    if (PictureCoversControl(true, graphic->Transparent(), DestRect(), Width(), Height()))
+      IncludeStyle(csOpaque);
+    else
+      ExcludeStyle(csOpaque);
+    if (PaletteChanged() && drawing_) Update();
+  } else {
+    ExcludeStyle(csOpaque);
+  }
+  if (!drawing_) Invalidate();
+}
+
+void TOrganicShapeButton::PictureProgress(TObject* sender, TProgressStage stage, int percentDone,
+                                          bool redrawNow, const TRect& rect,
+                                          const std::string& message) {
+  if (incremental_display_ && redrawNow) {
+    // The core paints controls only inside the window's paint, so painting at once is an
+    // invalidation carried out on the spot.
+    if (!PaletteChanged()) Invalidate();
+    Update();
+  }
+  if (OnProgress) OnProgress(sender, stage, percentDone, redrawNow, rect, message);
+}
+
+bool TOrganicShapeButton::CanAutoSize(int& newWidth, int& newHeight) {
+  return ProposePictureSize(IsDesigning(), picture_->Width(), picture_->Height(), Align(), newWidth,
+                            newHeight);
+}
+
+TCanvas& TOrganicShapeButton::Canvas() {
+  if (!picture_->Graphic()) {
+    TBitmap bitmap(Width(), Height());
+    picture_->SetGraphic(&bitmap);
+  }
+  if (TBitmap* bitmap = picture_->Bitmap()) return bitmap->Canvas();
+  throw EInvalidOperation("Can only modify an image if it contains a bitmap");
+}
+
+void TOrganicShapeButton::Paint(TCanvas& canvas) {
+  if (IsDesigning()) {
+    canvas.Pen.Style = psDash;
+    canvas.Brush.Style = bsClear;
+    canvas.Rectangle(0, 0, Width(), Height());
+  }
+  struct Restore {
+    bool& flag;
+    bool saved;
+    ~Restore() { flag = saved; }
+  } restore{drawing_, drawing_};
+  drawing_ = true;
+  PaintPicture(*this, canvas, *picture_, DestRect());
+}
+
+void TOrganicShapeButton::LoadStatePicture(const char* name) {
+  // exists() follows symbolic links; a directory that cannot be searched counts as no file.
+  std::error_code error;
+  if (std::filesystem::exists(name, error)) picture_->LoadFromFile(name);
+}
+
+// Each handler first raises the base's event; a handler may free the button, which then must
+// not be touched again.
+void TOrganicShapeButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  auto alive = AliveToken();
+  TGraphicControl::MouseDown(button, shift, x, y);
+  if (!alive.expired()) LoadStatePicture(kDownStatePicture);
+}
+
+void TOrganicShapeButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  auto alive = AliveToken();
+  TGraphicControl::MouseUp(button, shift, x, y);
+  if (!alive.expired()) LoadStatePicture(kNormalStatePicture);
+}
+
+void TOrganicShapeButton::MouseMove(TShiftState shift, int x, int y) {
+  auto alive = AliveToken();
+  TGraphicControl::MouseMove(shift, x, y);
+  if (!alive.expired()) LoadStatePicture(kOverStatePicture);
+}
+
+void TOrganicShapeButton::MouseLeave() {
+  auto alive = AliveToken();
+  TGraphicControl::MouseLeave();
+  if (!alive.expired()) LoadStatePicture(kNormalStatePicture);
+}
