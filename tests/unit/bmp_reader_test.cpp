@@ -114,6 +114,7 @@ const FixtureCase kFixtureCases[] = {
     {"argb32-v5", 32, 0},
     {"argb32-v5-topdown", 32, 0},
     {"argb32-v5-zero-alpha", 32, 0},
+    {"rgb101010-masks", 32, 0},
     {"os2-rgb24", 24, 0},
     {"os2-pal8", 8, 256},
 };
