@@ -13,7 +13,7 @@ packages=(
   fonts-dejavu-core
   # tests: a private X server and session bus, and the tools that drive the real window
   desktop-file-utils appstream dpkg-dev
-  xvfb xauth dbus dbus-x11 xdotool x11-utils xfwm4 imagemagick python3
+  xvfb xauth dbus dbus-x11 xdotool x11-utils xclip xfwm4 imagemagick python3
 )
 
 missing=()

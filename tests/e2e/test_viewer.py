@@ -1,0 +1,207 @@
+"""End-to-end tests of the built viewer on a private X server (see harness.py)."""
+
+import os
+import re
+import signal
+import unittest
+
+from harness import CAPTION, SCREEN_HEIGHT, SCREEN_WIDTH, Session, wait_until
+
+CLIENT_WIDTH, CLIENT_HEIGHT = 944, 692
+# The manual pane's one-pixel bevel keeps the browser inside it on every side.
+BEVEL = 1
+CREDITS_LINES = ["System Analizing and Programming by", "Dr. Tarvendel"]
+
+
+def centred_client_origin(frame):
+    """Where the client area lands when the outer frame is centred on the screen."""
+    left, right, top, bottom = frame
+    outer_width = CLIENT_WIDTH + left + right
+    outer_height = CLIENT_HEIGHT + top + bottom
+    return ((SCREEN_WIDTH - outer_width) // 2 + left, (SCREEN_HEIGHT - outer_height) // 2 + top)
+
+
+class StartupTest(unittest.TestCase):
+    """What a reader sees when the viewer opens, with and without a window manager."""
+
+    def check_window_and_page(self, session):
+        window = session.wait_for_window()
+        page = session.listener.wait_for("loaded")
+        left, top, width, height = session.geometry(window)
+        self.assertEqual((width, height), (CLIENT_WIDTH, CLIENT_HEIGHT))
+        expected_left, expected_top = centred_client_origin(session.frame_extents(window))
+        self.assertLessEqual(abs(left - expected_left), 1, (left, top))
+        self.assertLessEqual(abs(top - expected_top), 1, (left, top))
+        # The browser fills the pane, one pixel inside its bevel.
+        self.assertEqual((int(page["w"]), int(page["h"])),
+                         (CLIENT_WIDTH - 2 * BEVEL, CLIENT_HEIGHT - 2 * BEVEL))
+        return window
+
+    def test_opens_centred_with_the_page_loaded(self):
+        for window_manager in (False, True):
+            with self.subTest(window_manager=window_manager), \
+                    Session(window_manager=window_manager) as session:
+                session.start_viewer()
+                window = self.check_window_and_page(session)
+                if window_manager:
+                    self.assertNotEqual(session.frame_extents(window), (0, 0, 0, 0),
+                                        "the window manager should frame the window")
+                session.wait_for_focus(window)
+                session.key("Escape")
+                self.assertEqual(session.wait_for_exit(), 0)
+                session.wait_for_no_leftovers()
+
+    def test_resizing_smaller_keeps_the_browser_filling_the_window(self):
+        with Session() as session:
+            session.start_viewer()
+            window = session.wait_for_window()
+            session.listener.wait_for("loaded")
+            for width, height in ((500, 300), (1100, 800)):
+                session.x("xdotool", "windowsize", str(window), str(width), str(height),
+                          check=True)
+                page = session.listener.wait_for(
+                    "resized", where=lambda q: (q["w"], q["h"]) == (str(width - 2 * BEVEL),
+                                                                    str(height - 2 * BEVEL)))
+                self.assertTrue(page)
+                self.assertEqual(session.geometry(window)[2:], (width, height))
+
+    def test_keeps_no_browsing_data(self):
+        with Session(window_manager=False) as session:
+            session.start_viewer()
+            session.listener.wait_for("loaded")
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0)
+            session.wait_for_no_leftovers()
+            # The sandbox notes where its accessibility bus is (and leaves sockets beside it) under
+            # ~/.cache/webkitgtk; what must never appear is website data: caches, cookies, local
+            # storage, databases, history.
+            stored = []
+            for folder, _, files in os.walk(session.home):
+                for name in files:
+                    path = os.path.join(folder, name)
+                    if os.path.isfile(path) and not os.path.islink(path):
+                        stored.append(os.path.relpath(path, session.home))
+            sandbox_notes = re.compile(
+                r"\.cache/(webkitgtk/at-spi-bus|\.flatpak/webkit-[\d-]+/bwrapinfo\.json)$")
+            data = [p for p in stored if not sandbox_notes.match(p) and (
+                "webkit" in p.lower() or p.startswith(os.path.join(".local", "share")))]
+            self.assertEqual(data, [])
+
+
+class KeyboardTest(unittest.TestCase):
+    """Escape, the browser's focus, and closing through the frame."""
+
+    def test_escape_ends_the_viewer_whatever_the_modifiers(self):
+        for keys in ("Escape", "shift+Escape"):
+            with self.subTest(keys=keys), Session() as session:
+                session.start_viewer()
+                window = session.wait_for_window()
+                session.wait_for_focus(window)
+                session.key(keys)
+                self.assertEqual(session.wait_for_exit(), 0)
+                self.assertEqual(session.listener.reports("key"), [],
+                                 "Escape went to the page rather than to the window")
+
+    def test_escape_inside_the_page_leaves_it_open_and_the_frame_closes_it(self):
+        with Session() as session:
+            session.start_viewer()
+            window = session.wait_for_window()
+            session.listener.wait_for("loaded")
+            session.wait_for_focus(window)
+            session.click(window, CLIENT_WIDTH // 2, CLIENT_HEIGHT // 2)
+            session.listener.wait_for("clicked")
+            session.key("Escape")
+            # The page saw the key; give the viewer time to (wrongly) act on it too.
+            session.listener.wait_for("key", where=lambda q: q["key"] == "Escape")
+            self.assertTrue(session.stays_running(1.5), "Escape in the page ended the viewer")
+            self.assertEqual(session.windows_of_type("NORMAL"), [window])
+            # Alt+F4 makes the window manager ask the window to close (WM_DELETE_WINDOW).
+            session.key("alt+F4")
+            self.assertEqual(session.wait_for_exit(), 0)
+            session.wait_for_no_leftovers()
+
+
+class AboutTest(unittest.TestCase):
+    """The "/about" switch: the credits box comes first, then the window."""
+
+    def test_credits_box_comes_before_the_window(self):
+        for dismiss in ("Return", "Escape", "alt+F4"):
+            with self.subTest(dismiss=dismiss), Session() as session:
+                session.start_viewer("/about")
+                box = session.wait_for_window("_NET_WM_WINDOW_TYPE_DIALOG")
+                self.assertEqual(session.windows_of_type("NORMAL"), [],
+                                 "the main window is up before the credits box is dismissed")
+                session.wait_for_focus(box)
+                # The box copies its caption and text on Ctrl+C, as the system box does.
+                session.key("ctrl+c")
+                text = wait_until(session.clipboard, 10, "the box's text on the clipboard")
+                lines = [line.strip() for line in text.splitlines()]
+                self.assertIn(CAPTION, lines)
+                for line in CREDITS_LINES:
+                    self.assertIn(line, lines)
+                self.assertLess(lines.index(CREDITS_LINES[0]), lines.index(CREDITS_LINES[1]))
+
+                session.key(dismiss)
+                window = session.wait_for_window()
+                wait_until(lambda: not session.windows_of_type("DIALOG"), 10,
+                           "the credits box to go")
+                session.listener.wait_for("loaded")
+                session.wait_for_focus(window)
+                session.key("Escape")
+                self.assertEqual(session.wait_for_exit(), 0)
+
+    def test_other_switches_show_no_box(self):
+        with Session(window_manager=False) as session:
+            session.start_viewer("/About")
+            session.wait_for_window()
+            session.listener.wait_for("loaded")
+            self.assertEqual(session.windows_of_type("DIALOG"), [])
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0)
+
+
+class RobustnessTest(unittest.TestCase):
+    """A missing manual, signals and the loss of the display."""
+
+    def test_missing_help_folder_leaves_the_window_open(self):
+        with Session(help_page=False) as session:
+            session.start_viewer()
+            window = session.wait_for_window()
+            self.assertTrue(session.stays_running(3), "the viewer ended without its manual")
+            self.assertEqual(session.windows_of_type("NORMAL"), [window])
+            session.wait_for_focus(window)
+            session.key("Escape")
+            self.assertEqual(session.wait_for_exit(), 0)
+
+    def test_termination_signals_end_it_cleanly(self):
+        for signal_number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=signal_number.name), \
+                    Session(window_manager=False) as session:
+                session.start_viewer()
+                session.wait_for_window()
+                session.listener.wait_for("loaded")
+                session.viewer.send_signal(signal_number)
+                self.assertEqual(session.wait_for_exit(), 0)
+                session.wait_for_no_leftovers()
+
+    def test_signal_while_the_credits_box_waits(self):
+        with Session(window_manager=False) as session:
+            session.start_viewer("/about")
+            session.wait_for_window("_NET_WM_WINDOW_TYPE_DIALOG")
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0)
+
+    def test_losing_the_display_ends_it_cleanly(self):
+        with Session(window_manager=False) as session:
+            session.start_viewer()
+            session.wait_for_window()
+            session.listener.wait_for("loaded")
+            session.kill_x_server()
+            # A crash would show as a negative code (the signal), a GDK exit as 1.
+            self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+            session.wait_for_no_leftovers()
+            self.assertFalse([n for n in os.listdir(session.cwd) if n.startswith("core")])
+
+
+if __name__ == "__main__":
+    unittest.main()
