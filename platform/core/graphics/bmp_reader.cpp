@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <memory>
 
 #include "platform/core/exceptions.h"
@@ -69,14 +68,14 @@ std::uint64_t RowStride(int width, int bitCount) {
 // not refused: encoders such as ImageMagick's write the row's padding pixels as well.
 void CheckRle(std::span<const std::uint8_t> data, const TBmpHeader& h, const std::string& name) {
   const bool four = h.Compression == biRle4;
-  std::uint64_t i = 0, x = 0, y = 0;
+  // Only rows matter: a run past the end of its row is clipped by the decoder.
+  std::uint64_t i = 0, y = 0;
   const auto need = [&](std::uint64_t n) {
     if (data.size() - i < n) throw Invalid(name, "the compressed pixel data is cut off");
   };
-  const auto put = [&](std::uint64_t count) {
+  const auto put = [&] {
     if (y >= static_cast<std::uint64_t>(h.Height))
       throw Invalid(name, "the compressed pixel data runs past the last row");
-    x += count;
   };
   for (;;) {
     if (i == data.size()) {
@@ -88,21 +87,19 @@ void CheckRle(std::span<const std::uint8_t> data, const TBmpHeader& h, const std
     const std::uint8_t count = data[i], code = data[i + 1];
     i += 2;
     if (count > 0) {
-      put(count);
+      put();
     } else if (code == 0) {
-      x = 0;
       ++y;
     } else if (code == 1) {
       return;
     } else if (code == 2) {
       need(2);
-      x += data[i];
       y += data[i + 1];
       i += 2;
       if (y > static_cast<std::uint64_t>(h.Height))
         throw Invalid(name, "a compressed delta moves outside the image");
     } else {
-      put(code);
+      put();
       const std::uint64_t bytes = four ? (code + 1u) / 2 : code;
       need(bytes + (bytes & 1));
       i += bytes + (bytes & 1);
@@ -143,17 +140,22 @@ struct GErrorRelease {
 
 CairoSurfacePtr DecodeWithPixbuf(std::span<const std::uint8_t> bytes, const TBmpHeader& h,
                                  const std::string& name) {
-  GError* raw = nullptr;
+  GError* createError = nullptr;
   std::unique_ptr<GdkPixbufLoader, GObjectRelease> loader(
-      gdk_pixbuf_loader_new_with_type("bmp", &raw));
-  std::unique_ptr<GError, GErrorRelease> error(raw);
-  if (!loader) throw Invalid(name, error ? error->message : "no BMP decoder is installed");
-  bool ok = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw);
-  // Closing is needed on every path, also after a failed write, to release the decoder's state.
+      gdk_pixbuf_loader_new_with_type("bmp", &createError));
+  if (!loader) {
+    std::unique_ptr<GError, GErrorRelease> error(createError);
+    throw Invalid(name, error ? error->message : "no BMP decoder is installed");
+  }
+  GError* writeError = nullptr;
   GError* closeError = nullptr;
-  ok = gdk_pixbuf_loader_close(loader.get(), ok ? &closeError : nullptr) && ok;
-  error.reset(raw ? raw : closeError);
-  if (raw && closeError) g_error_free(closeError);
+  const bool written =
+      gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &writeError);
+  // Closing is needed on every path, also after a failed write, to release the decoder's state;
+  // after a failed write its own complaint adds nothing.
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeError : nullptr);
+  std::unique_ptr<GError, GErrorRelease> error(writeError ? writeError : closeError);
+  const bool ok = written && closed;
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!ok || !pixbuf) throw Invalid(name, error ? error->message : "the decoder gave no image");
   if (gdk_pixbuf_get_width(pixbuf) != h.Width || gdk_pixbuf_get_height(pixbuf) != h.Height ||
