@@ -157,10 +157,16 @@ CairoSurfacePtr TBitmap::TransparentCopy() const {
   cairo_surface_flush(copy.get());
   const int stride = cairo_image_surface_get_stride(copy.get());
   unsigned char* data = cairo_image_surface_get_data(copy.get());
+  // An opaque pixel of the key colour as cairo stores it; only the rare translucent pixels need
+  // un-premultiplying to be compared.
+  const std::uint32_t opaqueKey = 0xFF000000u | std::uint32_t(GetRValue(key)) << 16 |
+                                  std::uint32_t(GetGValue(key)) << 8 | GetBValue(key);
   for (int y = 0; y < height_; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < width_; ++x)
-      if (Pixel(x, y) == key) row[x] = 0;
+    for (int x = 0; x < width_; ++x) {
+      const bool opaque = (row[x] >> 24) == 0xFF;
+      if (opaque ? row[x] == opaqueKey : Pixel(x, y) == key) row[x] = 0;
+    }
   }
   cairo_surface_mark_dirty(copy.get());
   return copy;
