@@ -1,6 +1,7 @@
 #include "window/Unit1.h"
 
 #include "app/startup.h"
+#include "controls/skin_classes.h"
 #include "platform/core/application.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/graphics/icon_file.h"
@@ -28,6 +29,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
                   }));
   RegisterHandler("btn_CloseClick", TNotifyEvent([this](TObject* s) { btn_CloseClick(s); }));
 
+  RegisterSkinClasses();
   TClassRegistry::Instance().Register({"TForm1", "TForm", nullptr, {}});
   const auto text = WindowResource("Unit1.dfm");
   ReadDescription(*this, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
@@ -35,7 +37,18 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   Panel1 = Find<TPanel>("Panel1");
   WB1 = Find<TWebBrowser>("WB1");
   Panel_Top = Find<TPanel>("Panel_Top");
+  Panel_Top_R = Find<TPanel>("Panel_Top_R");
+  Vornimg_caption_R = Find<TVornImageForm>("Vornimg_caption_R");
+  btn_Close = Find<TOrganicShapeButton>("btn_Close");
+  Panel_Top_M = Find<TPanel>("Panel_Top_M");
+  img_Caption_M = Find<TImage>("img_Caption_M");
+  lbl_Caption = Find<TCoolLabel>("lbl_Caption");
+  VornImg_Caption_M = Find<TVornImageForm>("VornImg_Caption_M");
+  Panel_Top_L = Find<TPanel>("Panel_Top_L");
+  Vornimg_caption_L = Find<TVornImageForm>("Vornimg_caption_L");
   Panel2 = Find<TPanel>("Panel2");
+  img_right = Find<TImage>("img_right");
+  img_left = Find<TImage>("img_left");
   SetIcon(ReadIconImages(WindowResource("app.ico"), "app.ico"));
 }
 

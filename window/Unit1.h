@@ -6,7 +6,11 @@
 #include <span>
 #include <string_view>
 
+#include "controls/VornImageForm.h"
+#include "controls/organicShapeButton.h"
+#include "platform/core/cool_label.h"
 #include "platform/core/form.h"
+#include "platform/core/image.h"
 #include "platform/core/panel.h"
 #include "platform/core/web_browser.h"
 
@@ -17,7 +21,18 @@ class TForm1 : public TForm {
   TPanel* Panel1 = nullptr;
   TWebBrowser* WB1 = nullptr;
   TPanel* Panel_Top = nullptr;
+  TPanel* Panel_Top_R = nullptr;
+  TVornImageForm* Vornimg_caption_R = nullptr;
+  TOrganicShapeButton* btn_Close = nullptr;
+  TPanel* Panel_Top_M = nullptr;
+  TImage* img_Caption_M = nullptr;
+  TCoolLabel* lbl_Caption = nullptr;
+  TVornImageForm* VornImg_Caption_M = nullptr;
+  TPanel* Panel_Top_L = nullptr;
+  TVornImageForm* Vornimg_caption_L = nullptr;
   TPanel* Panel2 = nullptr;
+  TImage* img_right = nullptr;
+  TImage* img_left = nullptr;
 
   void FormCreate(TObject* sender);
   void FormShow(TObject* sender);
