@@ -62,6 +62,3 @@ void BM_LoadAndStretchDraw(benchmark::State& state) {
 BENCHMARK(BM_LoadAndStretchDraw)->Arg(0)->Arg(1);
 
 }  // namespace
-
-// The micro-bench target links benchmark without its main; this is the one definition of it.
-BENCHMARK_MAIN();
