@@ -95,6 +95,11 @@ bool TOrganicShapeButton::CanAutoSize(int& newWidth, int& newHeight) {
                             newHeight);
 }
 
+std::span<const TPaletteEntry> TOrganicShapeButton::GetPalette() const {
+  if (const TGraphic* graphic = picture_->Graphic()) return graphic->Palette();
+  return {};
+}
+
 TCanvas& TOrganicShapeButton::Canvas() {
   if (!picture_->Graphic()) {
     TBitmap bitmap(Width(), Height());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/core/control.h"
@@ -69,6 +70,9 @@ class TOrganicShapeButton : public TGraphicControl {
   // The drawing surface of the picture's bitmap. An empty picture first gets a bitmap of the
   // button's size; a picture of another kind is an EInvalidOperation.
   TCanvas& Canvas();
+
+  // The palette the button shows with: its graphic's, empty while the picture is.
+  std::span<const TPaletteEntry> GetPalette() const;
 
   // Where the picture is drawn now, in client coordinates.
   TRect DestRect() const;

@@ -412,6 +412,83 @@ TEST_F(ButtonTest, PaletteCheckAsksTheActiveFormOnlyWhenThePaletteChanged) {
   EXPECT_EQ(window->paletteQueries - before, 1);
 }
 
+TEST_F(ButtonTest, PaletteIsTheGraphicsOne) {
+  TOrganicShapeButton* b = MakeButton();
+  EXPECT_TRUE(b->GetPalette().empty());
+  WriteBmp("palette.bmp", 4, 4, kNormal, 8);
+  b->Picture().LoadFromFile("palette.bmp");
+  ASSERT_EQ(b->GetPalette().size(), 2u);
+  EXPECT_EQ(b->GetPalette()[0], (TPaletteEntry{200, 0, 0}));
+}
+
+TEST_F(ButtonTest, ProgressRepaintsAtOnceOnlyWithIncrementalDisplay) {
+  TOrganicShapeButton* b = MakeButton();
+  SetOwnPicture(*b);
+  int reported = 0;
+  b->OnProgress = [&](TObject* sender, TProgressStage stage, int percent, bool redraw,
+                      const TRect& rect, const std::string& message) {
+    ++reported;
+    EXPECT_EQ(sender, &b->Picture());
+    EXPECT_EQ(stage, psRunning);
+    EXPECT_EQ(percent, 40);
+    EXPECT_EQ(rect, (TRect{0, 0, 8, 3}));
+    EXPECT_EQ(message, "rows");
+    (void)redraw;
+  };
+  const struct {
+    bool incremental, redrawNow;
+    int updates;
+  } cases[] = {{false, false, 0}, {false, true, 0}, {true, false, 0}, {true, true, 1}};
+  for (const auto& c : cases) {
+    b->SetIncrementalDisplay(c.incremental);
+    const int updates = window->updates, before = reported;
+    b->Picture().Progress(psRunning, 40, c.redrawNow, {0, 0, 8, 3}, "rows");
+    EXPECT_EQ(window->updates - updates, c.updates) << c.incremental << c.redrawNow;
+    EXPECT_EQ(reported - before, 1);
+  }
+}
+
+TEST_F(ButtonTest, InputGoesToTheTopmostVisibleEnabledButton) {
+  WriteStateFiles();
+  TOrganicShapeButton* lower = MakeButton();
+  TOrganicShapeButton* upper = MakeButton();  // a later sibling, above the first
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    TOrganicShapeButton* pressed;
+  } cases[] = {
+      {"later sibling above", [] {}, upper},
+      {"disabled one is passed over", [&] { upper->SetEnabled(false); }, lower},
+      {"hidden one is passed over", [&] { upper->SetVisible(false); }, lower},
+  };
+  for (const auto& c : cases) {
+    upper->SetEnabled(true);
+    upper->SetVisible(true);
+    c.arrange();
+    window->MouseMove(200, 150);  // off both, so no leave swaps a picture during the press
+    SetOwnPicture(*lower);
+    SetOwnPicture(*upper);
+    window->MouseDown(25, 35);
+    window->MouseUp(25, 35, TMouseButton::mbRight);  // a release that leaves no picture behind
+    window->MouseUp(25, 35);
+    EXPECT_EQ(Shown(*c.pressed), kNormal) << c.name;
+    EXPECT_EQ(Shown(c.pressed == upper ? *lower : *upper), kOwn) << c.name;
+  }
+}
+
+TEST_F(ButtonTest, DesigningDrawsADashedOutline) {
+  for (bool designing : {false, true}) {
+    TOrganicShapeButton* b = MakeButton();
+    b->SetDesigning(designing);
+    GlassPaint paint(*b);
+    paint.Paint(*b);
+    EXPECT_EQ(paint.At(5, 0) >> 24, designing ? 0xFFu : 0u) << designing;
+    EXPECT_EQ(paint.At(20, 0), 0u) << "a gap of the dashes";
+    EXPECT_EQ(paint.At(25, 20), 0u) << "the brush is hollow";
+    delete b;
+  }
+}
+
 TEST_F(ButtonTest, DamagedStateFileIsReportedOncePerEventAndThePictureStays) {
   WriteDamaged(kOverStatePicture);
   TOrganicShapeButton* b = MakeButton();
