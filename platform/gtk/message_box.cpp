@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/frame_extents.h"
 
 namespace {
 
@@ -95,11 +96,33 @@ MessageBoxWindow::~MessageBoxWindow() {
 
 void MessageBoxWindow::Run() {
   if (dismissed_) return;
+  PlaceCentred();
   gtk_widget_show_all(window_);
   gtk_window_present(GTK_WINDOW(window_));
   loop_ = g_main_loop_new(nullptr, FALSE);
   g_main_loop_run(loop_);
   gtk_widget_hide(window_);
+}
+
+void MessageBoxWindow::PlaceCentred() {
+  // GTK's own centring leaves the window manager's frame out, which puts a titled box visibly
+  // below the middle; the frame widths are asked for before the box is mapped.
+  gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(window_)));
+  gtk_widget_realize(window_);
+  GtkRequisition size;
+  gtk_widget_get_preferred_size(window_, nullptr, &size);
+  const TFrameExtents frame = QueryFrameExtents(gtk_widget_get_window(window_));
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return;  // GTK's centring stays in force.
+  GdkRectangle screen;
+  gdk_monitor_get_geometry(monitor, &screen);
+  const int outer_width = size.width + frame.Left + frame.Right;
+  const int outer_height = size.height + frame.Top + frame.Bottom;
+  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_NONE);
+  gtk_window_move(GTK_WINDOW(window_), screen.x + (screen.width - outer_width) / 2,
+                  screen.y + (screen.height - outer_height) / 2);
 }
 
 void MessageBoxWindow::Dismiss() {

@@ -27,6 +27,8 @@ class MessageBoxWindow {
   void Dismiss();
 
  private:
+  void PlaceCentred();
+
   static void OnOkClicked(GtkButton* button, gpointer self);
   static gboolean OnDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);

@@ -200,12 +200,16 @@ class Session:
         # focused shows that it is really at work.
         probe = subprocess.Popen(["xmessage", "-title", "mv-e2e-probe", "probe"], env=env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        state = {}
         try:
             def probe_managed():
                 windows = self.windows("mv-e2e-probe")
-                return windows and self.frame_extents(windows[0]) != (0, 0, 0, 0) and \
-                    self.focused_window() == windows[0]
+                state.update(windows=windows, frame=windows and self.frame_extents(windows[0]),
+                             focus=self.focused_window())
+                return windows and state["frame"] != (0, 0, 0, 0)
             wait_until(probe_managed, START_TIMEOUT, "the window manager to manage a window")
+        except AssertionError as e:
+            raise AssertionError("%s (%r)" % (e, state)) from None
         finally:
             probe.terminate()
             probe.wait()

@@ -13,12 +13,16 @@ BEVEL = 1
 CREDITS_LINES = ["System Analizing and Programming by", "Dr. Tarvendel"]
 
 
-def centred_client_origin(frame):
-    """Where the client area lands when the outer frame is centred on the screen."""
-    left, right, top, bottom = frame
-    outer_width = CLIENT_WIDTH + left + right
-    outer_height = CLIENT_HEIGHT + top + bottom
-    return ((SCREEN_WIDTH - outer_width) // 2 + left, (SCREEN_HEIGHT - outer_height) // 2 + top)
+def assert_frame_centred(test, session, window):
+    """The window's outer frame (client area plus the window manager's frame) is centred."""
+    left, top, width, height = session.geometry(window)
+    frame_left, frame_right, frame_top, frame_bottom = session.frame_extents(window)
+    outer_width = width + frame_left + frame_right
+    outer_height = height + frame_top + frame_bottom
+    expected = ((SCREEN_WIDTH - outer_width) // 2 + frame_left,
+                (SCREEN_HEIGHT - outer_height) // 2 + frame_top)
+    test.assertLessEqual(abs(left - expected[0]), 1, ((left, top), expected))
+    test.assertLessEqual(abs(top - expected[1]), 1, ((left, top), expected))
 
 
 class StartupTest(unittest.TestCase):
@@ -27,14 +31,16 @@ class StartupTest(unittest.TestCase):
     def check_window_and_page(self, session):
         window = session.wait_for_window()
         page = session.listener.wait_for("loaded")
-        left, top, width, height = session.geometry(window)
-        self.assertEqual((width, height), (CLIENT_WIDTH, CLIENT_HEIGHT))
-        expected_left, expected_top = centred_client_origin(session.frame_extents(window))
-        self.assertLessEqual(abs(left - expected_left), 1, (left, top))
-        self.assertLessEqual(abs(top - expected_top), 1, (left, top))
+        self.assertEqual(session.geometry(window)[2:], (CLIENT_WIDTH, CLIENT_HEIGHT))
+        assert_frame_centred(self, session, window)
         # The browser fills the pane, one pixel inside its bevel.
         self.assertEqual((int(page["w"]), int(page["h"])),
                          (CLIENT_WIDTH - 2 * BEVEL, CLIENT_HEIGHT - 2 * BEVEL))
+        # The badge icon at every size it is drawn in, and a class name desktops can match.
+        icons = session.x("xprop", "-id", str(window), "_NET_WM_ICON")
+        self.assertEqual(sorted(set(re.findall(r"Icon \((\d+) x \1\)", icons)), key=int),
+                         ["16", "24", "32", "48"])
+        self.assertIn('"manual-viewer"', session.x("xprop", "-id", str(window), "WM_CLASS"))
         return window
 
     def test_opens_centred_with_the_page_loaded(self):
@@ -132,6 +138,7 @@ class AboutTest(unittest.TestCase):
                 self.assertEqual(session.windows_of_type("NORMAL"), [],
                                  "the main window is up before the credits box is dismissed")
                 session.wait_for_focus(box)
+                assert_frame_centred(self, session, box)
                 # The box copies its caption and text on Ctrl+C, as the system box does.
                 session.key("ctrl+c")
                 text = wait_until(session.clipboard, 10, "the box's text on the clipboard")
