@@ -114,9 +114,10 @@ def _read_line(stream, timeout, what):
 class Session:
     """One private desktop with the viewer on it. Use as a context manager."""
 
-    def __init__(self, window_manager=True, help_page=True):
+    def __init__(self, window_manager=True, help_page=True, app_folder=("Mänual dir ü",)):
         self._window_manager = window_manager
         self._help_page = help_page
+        self._app_folder = app_folder
         self._processes = []  # stopped in reverse order on exit
         self.viewer = None
         self.x_server = None
@@ -135,7 +136,7 @@ class Session:
         if not EXECUTABLE or not os.path.isfile(EXECUTABLE):
             raise AssertionError("MV_EXECUTABLE does not name the built viewer: %r" % EXECUTABLE)
         self.root = tempfile.mkdtemp(prefix="mv-e2e-")
-        self.app_dir = os.path.join(self.root, "Mänual dir ü")
+        self.app_dir = os.path.join(self.root, *self._app_folder)
         self.home = os.path.join(self.root, "home")
         self.cwd = os.path.join(self.root, "cwd")
         for folder in (self.app_dir, self.home, self.cwd):

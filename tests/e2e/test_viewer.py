@@ -57,6 +57,17 @@ class StartupTest(unittest.TestCase):
                 self.assertEqual(session.wait_for_exit(), 0)
                 session.wait_for_no_leftovers()
 
+    def test_finds_its_manual_under_a_path_longer_than_260_characters(self):
+        deep = ("Mänual dir ü", "Документация " * 8, "Руководство " * 8,
+                "長い名前のフォルダ ü " * 8)
+        with Session(window_manager=False, app_folder=deep) as session:
+            self.assertGreater(len(session.app_dir), 260)
+            session.start_viewer()
+            session.wait_for_window()
+            session.listener.wait_for("loaded")
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0)
+
     def test_resizing_smaller_keeps_the_browser_filling_the_window(self):
         with Session() as session:
             session.start_viewer()
