@@ -99,6 +99,8 @@ class Lexer {
       ++pos_;
       for (;;) {
         if (pos_ >= s_.size() || s_[pos_] == '\n') Fail(line_, "unterminated string");
+        // Refused as #0 is, so every string read can be written back and read again.
+        if (s_[pos_] == '\0') Fail(line_, "a NUL character in a string");
         if (s_[pos_] == '\'') {
           if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '\'') {
             out += '\'';
