@@ -124,6 +124,14 @@ struct Reader {
     throw EReadError(source + ":" + std::to_string(line) + ": " + what);
   }
 
+  // The root's settings are applied to the form being read, so only a form class can take them.
+  bool IsFormClass(const std::string& className) const {
+    for (const TClassInfo* c = registry.Find(className); c;
+         c = c->parent.empty() ? nullptr : registry.Find(c->parent))
+      if (c->name == "TForm") return true;
+    return false;
+  }
+
   void Apply(TComponent& target, const std::string& className, const TObjectDesc& desc) {
     for (const auto& p : desc.properties) {
       const TPropInfo* info = registry.FindProp(className, p.name);
@@ -173,6 +181,8 @@ void ReadDescription(TCustomForm& root, std::string_view text, const std::string
   Reader reader{TClassRegistry::Instance(), ctx, sourceName, {}};
   if (!reader.registry.Find(desc.className))
     reader.Fail(desc.line, "unknown class \"" + desc.className + "\"");
+  if (!reader.IsFormClass(desc.className))
+    reader.Fail(desc.line, desc.className + " is not a form class");
   root.BeginLoading();
   root.SetName(desc.name);
   root.SetDescriptionClass(desc.className);
