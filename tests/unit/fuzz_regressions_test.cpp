@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct FuzzInput {
   EntryPoint run;
   fs::path file;
 };
+
+// Shown by GoogleTest in place of the bytes of the parameter.
+void PrintTo(const FuzzInput& input, std::ostream* out) { *out << input.file.string(); }
 
 std::vector<FuzzInput> AllInputs() {
   const std::pair<const char*, EntryPoint> targets[] = {
