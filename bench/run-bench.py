@@ -7,7 +7,8 @@ candidates taking turns in a rotating order, on the same manual start page (head
 a style sheet and a picture) in a Help folder beside it. The page reports its load event to a
 loopback listener. Per run it takes:
 
-  load     spawn to the page's load event (style sheet and picture included)
+  load     spawn to the page's load event (style sheet and picture included), and the CPU time
+           the process tree used until then
   PSS/RSS  of the whole process tree, one second after load (/proc/PID/smaps_rollup)
   procs    processes in that tree
   idle     CPU the tree uses in the 3 s after that, while nobody touches it
@@ -263,8 +264,23 @@ def memory_kb(pid):
     return pss, rss
 
 
+CLOCK_TICK_NS = 1e9 / os.sysconf("SC_CLK_TCK")
+
+
 def cpu_ns(pid):
-    """CPU time of all live threads of a process, in nanoseconds."""
+    """CPU time of a process in nanoseconds: its live threads to the nanosecond, or, when more,
+    the process's own count in clock ticks, which also holds the threads that have ended."""
+    ticks = 0
+    try:
+        with open(f"/proc/{pid}/stat", encoding="latin-1") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        ticks = int(fields[11]) + int(fields[12])  # utime, stime
+    except (OSError, IndexError, ValueError):
+        pass
+    return max(live_threads_ns(pid), ticks * CLOCK_TICK_NS)
+
+
+def live_threads_ns(pid):
     total = 0
     try:
         for tid in os.listdir(f"/proc/{pid}/task"):
@@ -299,8 +315,9 @@ def reap_adopted():
 
 
 class Candidate:
-    def __init__(self, name, argv_for, close_key, app_copy=None):
+    def __init__(self, name, argv_for, close_key, app_copy=None, env=None):
         self.name = name
+        self.env = env or {}
         self.argv_for = argv_for  # (run folder, page path, profile folder) -> argv
         self.close_key = close_key
         self.app_copy = app_copy  # executable to place beside the Help folder
@@ -311,35 +328,44 @@ def file_url(path):
 
 
 def make_candidates(names, build):
+    """Candidates by name. A name may carry words after a colon, to measure one setting at a time:
+    options for the floor ("floor:--hw=never --ephemeral") and, for any candidate, environment
+    variables ("viewer:GTK_OVERLAY_SCROLLING=0")."""
     viewer = os.path.join(build, "app", "manual-viewer")
     floor = os.path.join(build, "bench", "floor", "webkit-floor")
     made, missing = [], []
     for name in names:
-        if name == "viewer":
+        base, _, extra = name.partition(":")
+        words = extra.split()
+        options = [w for w in words if w.startswith("-")]
+        env = dict(w.split("=", 1) for w in words if not w.startswith("-") and "=" in w)
+        if options and base != "floor":
+            sys.exit(f"{name!r}: only the floor takes options")
+        if base == "viewer":
             if os.access(viewer, os.X_OK):
                 made.append(Candidate(name, lambda d, p, prof: [os.path.join(d, "manual-viewer")],
-                                      "Escape", app_copy=viewer))
+                                      "Escape", app_copy=viewer, env=env))
             else:
                 missing.append(f"viewer ({viewer})")
-        elif name == "floor" or name.startswith("floor:"):
-            levers = name.split(":", 1)[1].split() if ":" in name else []
+        elif base == "floor":
             if os.access(floor, os.X_OK):
-                made.append(Candidate(name, lambda d, p, prof, lv=levers:
-                                      [floor, file_url(p)] + lv, "Escape"))
+                made.append(Candidate(name, lambda d, p, prof, lv=options:
+                                      [floor, file_url(p)] + lv, "Escape", env=env))
             else:
                 missing.append(f"floor ({floor})")
-        elif name == "surf":
+        elif base == "surf":
             if shutil.which("surf"):
                 # surf has no key that closes it; it is closed by the window manager, which
                 # this display has none of, so its exit time is not measured.
-                made.append(Candidate(name, lambda d, p, prof: ["surf", file_url(p)], None))
+                made.append(Candidate(name, lambda d, p, prof: ["surf", file_url(p)], None,
+                                      env=env))
             else:
                 missing.append("surf (not installed)")
-        elif name == "chromium":
+        elif base == "chromium":
             exe = shutil.which("chromium")
             if exe:
                 made.append(Candidate(name, lambda d, p, prof, exe=exe: chromium_argv(exe, p, prof),
-                                      "ctrl+w"))
+                                      "ctrl+w", env=env))
             else:
                 missing.append("chromium (not installed)")
         else:
@@ -468,7 +494,8 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
     before = set(read_proc_table())
 
     spawned = time.perf_counter()
-    proc = subprocess.Popen(argv, cwd=folder, env=session.env(home), stdout=log, stderr=log)
+    proc = subprocess.Popen(argv, cwd=folder, env={**session.env(home), **cand.env},
+                            stdout=log, stderr=log)
     result = {"candidate": cand.name, "run": run_id}
     adopted = set()
 
@@ -485,6 +512,9 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
             result["error"] = "no load report"
             return result
         result["load_ms"] = (loaded - spawned) * 1000
+        # The work it took, which unlike the time does not grow when other programs share the
+        # machine's cores.
+        result["load_cpu_ms"] = sum(cpu_ns(pid) for pid in current_tree()) / 1e6
 
         time.sleep(max(0.0, loaded + settle - time.perf_counter()))
         tree = current_tree()
@@ -496,11 +526,14 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
         result.update(pss_mb=pss / 1024, rss_mb=rss / 1024, procs=len(tree),
                       names=sorted(tree.values()))
 
-        cpu_before = {pid: cpu_ns(pid) for pid in tree}
+        # Threads live through the idle time, so their own counts give it to the nanosecond.
+        cpu_before = {pid: live_threads_ns(pid) for pid in tree}
         time.sleep(idle)
         tree = current_tree()
-        used = sum(max(0, cpu_ns(pid) - cpu_before.get(pid, 0)) for pid in tree)
-        result["idle_cpu_ms"] = used / 1e6
+        used = {pid: max(0, live_threads_ns(pid) - cpu_before.get(pid, 0)) for pid in tree}
+        result["idle_cpu_ms"] = sum(used.values()) / 1e6
+        result["idle_by_process"] = {f"{tree[pid]}[{pid}]": round(ns / 1e6, 1)
+                                     for pid, ns in used.items() if ns}
 
         if cand.close_key is None:
             return result
@@ -536,7 +569,8 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
 # --------------------------------------------------------------------------------------------
 # Summary
 
-METRICS = [("load_ms", "load (ms)", "{:.0f}"), ("pss_mb", "PSS (MB)", "{:.0f}"),
+METRICS = [("load_ms", "load (ms)", "{:.0f}"), ("load_cpu_ms", "CPU to load (ms)", "{:.0f}"),
+           ("pss_mb", "PSS (MB)", "{:.0f}"),
            ("rss_mb", "RSS sum (MB)", "{:.0f}"), ("procs", "procs", "{:.0f}"),
            ("idle_cpu_ms", "idle CPU 3 s (ms)", "{:.0f}"), ("exit_ms", "exit (ms)", "{:.0f}")]
 
@@ -589,7 +623,8 @@ def main():
                         help="build folder holding app/manual-viewer and bench/floor/webkit-floor")
     parser.add_argument("--runs", type=int, default=10, help="measured runs per candidate")
     parser.add_argument("--candidates", default="viewer,floor,surf,chromium",
-                        help="comma-separated: viewer, floor, 'floor:OPTIONS', surf, chromium")
+                        help="comma-separated: viewer, floor, surf, chromium; "
+                        "'floor:OPTIONS' and 'NAME:VAR=VALUE' measure one setting at a time")
     parser.add_argument("--settle", type=float, default=1.0, help="seconds from load to memory")
     parser.add_argument("--idle", type=float, default=3.0, help="seconds of idle CPU measured")
     parser.add_argument("--json", help="also write every run's numbers to this file")

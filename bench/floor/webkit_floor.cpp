@@ -9,6 +9,7 @@
 //   --cache=viewer|web-browser|browser   cache model (viewer = document viewer)
 //   --ephemeral                   website data kept in memory only
 //   --sandbox                     web processes in bubblewrap
+//   --no-overlay-scrollbars       classic scrollbars instead of GTK's fading overlay ones
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -22,6 +23,7 @@ struct Levers {
   const char* cache = nullptr;
   bool ephemeral = false;
   bool sandbox = false;
+  bool overlay_scrollbars = true;
 };
 
 bool ParseLevers(int argc, char** argv, Levers& levers) {
@@ -35,6 +37,8 @@ bool ParseLevers(int argc, char** argv, Levers& levers) {
       levers.ephemeral = true;
     } else if (std::strcmp(arg, "--sandbox") == 0) {
       levers.sandbox = true;
+    } else if (std::strcmp(arg, "--no-overlay-scrollbars") == 0) {
+      levers.overlay_scrollbars = false;
     } else if (arg[0] != '-' && levers.uri == nullptr) {
       levers.uri = arg;
     } else {
@@ -87,9 +91,14 @@ int main(int argc, char** argv) {
   if (!ParseLevers(argc, argv, levers)) {
     std::fprintf(stderr,
                  "usage: webkit-floor URI [--hw=never|always|on-demand] "
-                 "[--cache=viewer|web-browser|browser] [--ephemeral] [--sandbox]\n");
+                 "[--cache=viewer|web-browser|browser] [--ephemeral] [--sandbox] "
+                 "[--no-overlay-scrollbars]\n");
     return 2;
   }
+
+  // WebKit follows GTK's setting for the page's scrollbars.
+  if (!levers.overlay_scrollbars)
+    g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "User's Manual");
