@@ -216,10 +216,12 @@ class Session:
             probe.wait()
         wait_until(lambda: not self.windows("mv-e2e-probe"), START_TIMEOUT, "the probe to go")
 
-    def start_viewer(self, *args):
+    def start_viewer(self, *args, extra_env=None):
         self.viewer_log = open(os.path.join(self.root, "viewer.log"), "w+b")
+        env = self.env()
+        env.update(extra_env or {})
         # Its own session, so that the WebKit processes it spawns can be found afterwards.
-        self.viewer = subprocess.Popen([self.executable, *args], cwd=self.cwd, env=self.env(),
+        self.viewer = subprocess.Popen([self.executable, *args], cwd=self.cwd, env=env,
                                        stdin=subprocess.DEVNULL, stdout=self.viewer_log,
                                        stderr=subprocess.STDOUT, start_new_session=True)
         return self.viewer

@@ -14,13 +14,14 @@ CREDITS_LINES = ["System Analizing and Programming by", "Dr. Tarvendel"]
 
 
 def assert_frame_centred(test, session, window):
-    """The window's outer frame (client area plus the window manager's frame) is centred."""
+    """The window's outer frame (client area plus the window manager's frame) is centred; a frame
+    larger than the screen is moved onto its top left corner."""
     left, top, width, height = session.geometry(window)
     frame_left, frame_right, frame_top, frame_bottom = session.frame_extents(window)
     outer_width = width + frame_left + frame_right
     outer_height = height + frame_top + frame_bottom
-    expected = ((SCREEN_WIDTH - outer_width) // 2 + frame_left,
-                (SCREEN_HEIGHT - outer_height) // 2 + frame_top)
+    expected = (max(0, (SCREEN_WIDTH - outer_width) // 2) + frame_left,
+                max(0, (SCREEN_HEIGHT - outer_height) // 2) + frame_top)
     test.assertLessEqual(abs(left - expected[0]), 1, ((left, top), expected))
     test.assertLessEqual(abs(top - expected[1]), 1, ((left, top), expected))
 
@@ -56,6 +57,20 @@ class StartupTest(unittest.TestCase):
                 session.key("Escape")
                 self.assertEqual(session.wait_for_exit(), 0)
                 session.wait_for_no_leftovers()
+
+    def test_larger_text_scales_the_window(self):
+        # 1.5 × 96 = 144 pixels per inch: the stored sizes grow with the text, past the screen.
+        with Session(window_manager=False) as session:
+            session.start_viewer(extra_env={"GDK_DPI_SCALE": "1.5"})
+            window = session.wait_for_window()
+            page = session.listener.wait_for("loaded")
+            width, height = session.geometry(window)[2:]
+            self.assertGreater(width, CLIENT_WIDTH * 1.3)
+            self.assertGreater(height, CLIENT_HEIGHT * 1.3)
+            # WebKit zooms the page by the same factor, so the page counts fewer, larger pixels.
+            self.assertAlmostEqual(int(page["w"]) * 1.5, width - 2 * BEVEL, delta=2)
+            self.assertAlmostEqual(int(page["h"]) * 1.5, height - 2 * BEVEL, delta=2)
+            assert_frame_centred(self, session, window)
 
     def test_finds_its_manual_under_a_path_longer_than_260_characters(self):
         deep = ("Mänual dir ü", "Документация " * 8, "Руководство " * 8,
