@@ -1,11 +1,13 @@
 #include "platform/core/graphics/bmp_reader.h"
 
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "platform/core/exceptions.h"
@@ -220,6 +222,34 @@ CairoSurfacePtr DecodeBitfields(std::span<const std::uint8_t> bytes, const TBmpH
   return surface;
 }
 
+// Uncompressed palette images are the common case (the skin's state pictures are read again at
+// every pointer move), and decoding them is a table lookup; doing it here skips the pixbuf
+// loader's set-up, which costs several times the lookup for small pictures.
+CairoSurfacePtr DecodePaletted(std::span<const std::uint8_t> bytes, const TBmpHeader& h) {
+  CairoSurfacePtr surface = NewImageSurface(h.Width, h.Height);
+  std::uint32_t colours[256];
+  for (std::size_t i = 0; i < 256; ++i) {
+    // An index past the declared table shows black, as other readers show it.
+    const TPaletteEntry e = i < h.Palette.size() ? h.Palette[i] : TPaletteEntry{};
+    colours[i] = 0xFF000000u | std::uint32_t{e.Red} << 16 | std::uint32_t{e.Green} << 8 | e.Blue;
+  }
+  const std::uint64_t stride = RowStride(h.Width, h.BitCount);
+  const int bpp = h.BitCount;
+  const unsigned mask = (1u << bpp) - 1;
+  cairo_surface_flush(surface.get());
+  for (int row = 0; row < h.Height; ++row) {
+    const std::uint8_t* in = bytes.data() + h.PixelOffset + row * stride;
+    std::uint32_t* out = SurfaceRow(surface.get(), h.TopDown ? row : h.Height - 1 - row);
+    for (int x = 0; x < h.Width; ++x) {
+      const unsigned bit = static_cast<unsigned>(x) * bpp;
+      const unsigned index = (in[bit / 8] >> (8 - bpp - bit % 8)) & mask;
+      out[x] = colours[index];
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
 }  // namespace
 
 TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize,
@@ -342,38 +372,54 @@ TBmpImage ReadBmp(std::span<const std::uint8_t> bytes, const std::string& name) 
     CheckRle(used.subspan(h.PixelOffset), h, name);
   if (h.BitCount == 16 && h.AlphaMask != 0)
     image.Pixels = DecodeBitfields(used, h);
+  else if (h.BitCount <= 8 && h.Compression == biRgb)
+    image.Pixels = DecodePaletted(used, h);
   else
     image.Pixels = DecodeWithPixbuf(used, h, name);
   return image;
 }
 
 TBmpImage ReadBmpFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const auto fail = [&] {
-    const int err = errno;
+  const auto fail = [&](int err) {
     return EFOpenError("Cannot open file \"" + path + "\". " +
                        (err ? std::strerror(err) : "The file cannot be read"));
   };
-  errno = 0;
-  if (!in) throw fail();
-  const std::streamoff end = in.tellg();
-  if (end < 0) throw fail();
-  const auto fileSize = static_cast<std::uint64_t>(end);
+  // Plain descriptors rather than streams: the state pictures are read at every pointer move,
+  // and a stream's set-up costs as much as reading a small file.
+  struct Fd {
+    int fd;
+    ~Fd() {
+      if (fd >= 0) ::close(fd);
+    }
+  } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) throw fail(errno);
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) throw fail(errno);
+  if (S_ISDIR(st.st_mode)) throw fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) throw fail(0);
+  const auto fileSize = static_cast<std::uint64_t>(st.st_size);
 
-  std::vector<std::uint8_t> bytes(std::min(fileSize, kLongestHead));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    throw fail();
+  std::vector<std::uint8_t> bytes;
+  const auto readUpTo = [&](std::uint64_t size) {
+    const std::size_t have = bytes.size();
+    bytes.resize(size);
+    std::size_t done = have;
+    while (done < size) {
+      const ssize_t n =
+          ::pread(file.fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw fail(errno);
+      if (n == 0) throw fail(0);  // the file shrank while it was read
+      done += static_cast<std::size_t>(n);
+    }
+  };
+  // A small file is read whole at once; of a large one only the head, until it has been judged.
+  constexpr std::uint64_t kSmallFile = 64 * 1024;
+  readUpTo(std::min(fileSize, std::max(kLongestHead, kSmallFile)));
   const TBmpHeader h = ReadBmpHeader(bytes, fileSize, path);
 
   // Only what the header says the image needs is read, never a whole oversized file.
   const std::uint64_t needed = h.PixelOffset + h.PixelBytes;
-  if (needed > bytes.size()) {
-    const std::size_t have = bytes.size();
-    bytes.resize(needed);
-    if (!in.read(reinterpret_cast<char*>(bytes.data() + have),
-                 static_cast<std::streamsize>(needed - have)))
-      throw fail();
-  }
+  if (needed > bytes.size()) readUpTo(needed);
   return ReadBmp(bytes, path);
 }
