@@ -6,9 +6,24 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/gtk/callback_guard.h"
 
 namespace {
+
+// Set once the display is gone; read by the log writer, which may run on any thread.
+std::atomic<bool> g_display_lost{false};
+
+// After the display is gone, work still under way (the rest of start-up after a message box,
+// the windows' destruction) can reach a GDK call that treats the dead connection as a fatal
+// error (g_error, "Failed to get keymap") and would abort with a core dump. Such an error is
+// the display loss itself arriving late, so it ends the program the way the loss does: exit 0.
+GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize count,
+                          gpointer data) {
+  if ((level & G_LOG_LEVEL_ERROR) != 0 && g_display_lost.load()) _exit(0);
+  return g_log_writer_default(level, fields, count, data);
+}
 
 int OnDisplayIoError(Display*) {
   g_message("manual-viewer: the connection to the display was lost; ending");
@@ -28,6 +43,12 @@ SessionEndWatch::SessionEndWatch(std::function<void()> end) : end_(std::move(end
   GdkDisplay* display = gdk_display_get_default();
   if (display != nullptr && GDK_IS_X11_DISPLAY(display)) {
     xdisplay_ = GDK_DISPLAY_XDISPLAY(display);
+    // GLib takes one writer per process; only the first watch installs it.
+    static const bool writer_installed = [] {
+      g_log_set_writer_func(&WriteLog, nullptr, nullptr);
+      return true;
+    }();
+    (void)writer_installed;
     // Replaces GDK's handler, which exits with 1 on the spot.
     XSetIOErrorHandler(&OnDisplayIoError);
     XSetIOErrorExitHandler(xdisplay_, &SessionEndWatch::OnDisplayLost, this);
@@ -45,6 +66,7 @@ gboolean SessionEndWatch::OnSignal(gpointer self) {
 }
 
 void SessionEndWatch::OnDisplayLost(Display*, void* self) {
+  g_display_lost.store(true);
   // Called from deep inside an Xlib call; returning to it is what keeps the process alive.
   GuardedVoid([&] { static_cast<SessionEndWatch*>(self)->EndOnce(); });
 }

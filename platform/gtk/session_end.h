@@ -17,8 +17,10 @@ struct _XDisplay;
 // followed by an I/O error exit handler (XSetIOErrorExitHandler, libX11 1.7+) that returns, leaves
 // the connection marked dead, and every later Xlib call on it returns at once. The loop then
 // handles the quit request posted here, the windows are destroyed against the dead connection
-// (a no-op on the server side) and the program exits 0 through its normal clean-up. Only X11 is
-// watched; other GDK backends keep their own handling.
+// (a no-op on the server side) and the program exits 0 through its normal clean-up. A GDK call
+// that meets the dead connection with a fatal error on the way (say, while start-up carries on
+// after a message box) ends the program with 0 at that point instead of aborting: the process
+// log writer sees to that. Only X11 is watched; other GDK backends keep their own handling.
 class SessionEndWatch {
  public:
   explicit SessionEndWatch(std::function<void()> end);

@@ -225,15 +225,19 @@ class RobustnessTest(unittest.TestCase):
             self.assertEqual(session.wait_for_exit(), 0)
 
     def test_losing_the_display_ends_it_cleanly(self):
-        with Session(window_manager=False) as session:
-            session.start_viewer()
-            session.wait_for_window()
-            session.listener.wait_for("loaded")
-            session.kill_x_server()
-            # A crash would show as a negative code (the signal), a GDK exit as 1.
-            self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
-            session.wait_for_no_leftovers()
-            self.assertFalse([n for n in os.listdir(session.cwd) if n.startswith("core")])
+        for args in ((), ("/about",)):
+            with self.subTest(args=args), Session(window_manager=False) as session:
+                session.start_viewer(*args)
+                if args:
+                    session.wait_for_window("_NET_WM_WINDOW_TYPE_DIALOG")
+                else:
+                    session.wait_for_window()
+                    session.listener.wait_for("loaded")
+                session.kill_x_server()
+                # A crash would show as a negative code (the signal), GDK's own exit as 1.
+                self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+                session.wait_for_no_leftovers()
+                self.assertFalse([n for n in os.listdir(session.cwd) if n.startswith("core")])
 
 
 if __name__ == "__main__":
