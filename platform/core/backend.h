@@ -14,7 +14,7 @@
 
 #include "platform/core/types.h"
 
-typedef struct _cairo cairo_t;
+typedef struct _cairo cairo_t;  // NOLINT(bugprone-reserved-identifier): cairo's own tag
 
 // What the core hears from a native window. Every call is made on the user-interface thread; the
 // core catches every exception inside these calls, so none ever unwinds into the backend.

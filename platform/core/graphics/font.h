@@ -26,6 +26,7 @@ class TFont {
   friend bool operator==(const TFont&, const TFont&) = default;
 };
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): pango's own tag name
 typedef struct _PangoFontDescription PangoFontDescription;
 
 // A new pango description of the font (the caller frees it with pango_font_description_free).
