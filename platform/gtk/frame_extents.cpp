@@ -10,7 +10,7 @@ namespace {
 
 // How long to wait for a window manager to answer a request for frame widths. A running one
 // answers within a few milliseconds; one that ignores the request must not hold up start-up.
-constexpr gint64 kRequestTimeoutUs = 250 * 1000;
+constexpr gint64 kRequestTimeoutUs = 500 * 1000;
 
 std::optional<TFrameExtents> ReadFrameExtents(GdkWindow* window) {
   GdkDisplay* display = gdk_window_get_display(window);

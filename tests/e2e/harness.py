@@ -119,7 +119,8 @@ class Session:
         self._help_page = help_page
         self._app_folder = app_folder
         self._processes = []  # stopped in reverse order on exit
-        self.viewer = None
+        self.viewers = []  # every viewer started; the last one is `viewer`
+        self._logs = []
         self.x_server = None
 
     # --- set-up -------------------------------------------------------------------------------
@@ -216,28 +217,33 @@ class Session:
             probe.wait()
         wait_until(lambda: not self.windows("mv-e2e-probe"), START_TIMEOUT, "the probe to go")
 
+    @property
+    def viewer(self):
+        return self.viewers[-1] if self.viewers else None
+
     def start_viewer(self, *args, extra_env=None):
-        self.viewer_log = open(os.path.join(self.root, "viewer.log"), "w+b")
+        self.viewer_log = open(os.path.join(self.root, "viewer%d.log" % len(self.viewers)), "w+b")
+        self._logs.append(self.viewer_log)
         env = self.env()
         env.update(extra_env or {})
         # Its own session, so that the WebKit processes it spawns can be found afterwards.
-        self.viewer = subprocess.Popen([self.executable, *args], cwd=self.cwd, env=env,
-                                       stdin=subprocess.DEVNULL, stdout=self.viewer_log,
-                                       stderr=subprocess.STDOUT, start_new_session=True)
+        self.viewers.append(subprocess.Popen(
+            [self.executable, *args], cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,
+            stdout=self.viewer_log, stderr=subprocess.STDOUT, start_new_session=True))
         return self.viewer
 
     # --- tear-down ----------------------------------------------------------------------------
 
     def __exit__(self, *exc):
-        if self.viewer is not None and self.viewer.poll() is None:
-            self.viewer.kill()
-            self.viewer.wait()
-        if self.viewer is not None:
-            for pid in self.leftover_processes():
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
+        for viewer in self.viewers:
+            if viewer.poll() is None:
+                viewer.kill()
+                viewer.wait()
+        for pid in self.leftover_processes():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         for process in reversed(self._processes):
             if process.poll() is None:
                 process.terminate()
@@ -248,8 +254,8 @@ class Session:
                     process.wait()
         if hasattr(self, "listener"):
             self.listener.close()
-        if hasattr(self, "viewer_log"):
-            self.viewer_log.close()
+        for log in self._logs:
+            log.close()
         if hasattr(self, "root"):
             shutil.rmtree(self.root, ignore_errors=True)
         return False
@@ -355,7 +361,8 @@ class Session:
             return True
 
     def leftover_processes(self):
-        """Processes still alive in the viewer's session: WebKit helpers it left behind."""
+        """Processes still alive in the viewers' sessions: WebKit helpers left behind."""
+        sessions = {viewer.pid for viewer in self.viewers}
         found = []
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
@@ -366,7 +373,7 @@ class Session:
             except OSError:
                 continue
             # After the command: state, ppid, pgrp, session.
-            if int(fields[3]) == self.viewer.pid and fields[0] != "Z":
+            if int(fields[3]) in sessions and fields[0] != "Z":
                 found.append(int(entry))
         return found
 

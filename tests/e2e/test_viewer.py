@@ -83,6 +83,27 @@ class StartupTest(unittest.TestCase):
             session.viewer.send_signal(signal.SIGTERM)
             self.assertEqual(session.wait_for_exit(), 0)
 
+    def test_a_second_start_opens_a_second_window(self):
+        with Session() as session:
+            first = session.start_viewer()
+            session.listener.wait_for("loaded")
+            second = session.start_viewer()
+            wait_until(lambda: len(session.listener.reports("loaded")) == 2, 30,
+                       "the second viewer's page")
+            windows = wait_until(lambda: session.windows_of_type("NORMAL")
+                                 if len(session.windows_of_type("NORMAL")) == 2 else None, 30,
+                                 "two windows")
+            # Each ends on its own: Escape in the focused one leaves the other running.
+            session.wait_for_focus(windows[-1])
+            session.key("Escape")
+            ended = wait_until(lambda: [v for v in (first, second) if v.poll() is not None], 15,
+                               "one viewer to end")
+            self.assertEqual([v.returncode for v in ended], [0])
+            running = first if ended[0] is second else second
+            self.assertIsNone(running.poll())
+            running.send_signal(signal.SIGTERM)
+            self.assertEqual(running.wait(15), 0)
+
     def test_resizing_smaller_keeps_the_browser_filling_the_window(self):
         with Session() as session:
             session.start_viewer()
