@@ -13,11 +13,13 @@ import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import threading
 import time
 import urllib.parse
+import zlib
 
 EXECUTABLE = os.environ.get("MV_EXECUTABLE", "")
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
@@ -43,8 +45,33 @@ window.addEventListener("resize", function () { report("resized", size()); });
 document.addEventListener("keydown", function (e) { report("key", "key=" + e.key); });
 document.addEventListener("mousedown", function () { report("clicked", ""); });
 </script></head>
-<body><h1>Test manual</h1><p>Für Leser: ü, ä, ö.</p></body></html>
+<body><a id="next" href="Seite%%20zwei%%20%%C3%%BC.html"
+  style="position: fixed; left: 0; top: 0; width: 160px; height: 80px">Next page</a>
+<h1 style="margin-top: 100px">Test manual</h1><p>Für Leser: ü, ä, ö.</p></body></html>
 """
+
+# A second page beside the first, reached by its link, with a picture beside it: what the
+# browser must be allowed to read from the manual's folder.
+SECOND_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Second page</title></head><body>
+<img src="bild%%20%%C3%%BC.png" onload="new Image().src =
+  'http://127.0.0.1:%(port)d/picture?w=' + this.naturalWidth + '&h=' + this.naturalHeight">
+<script>new Image().src = "http://127.0.0.1:%(port)d/second";</script>
+</body></html>
+"""
+SECOND_PAGE_FILE = "Seite zwei ü.html"
+PICTURE_FILE = "bild ü.png"
+
+
+def png(width, height):
+    """A small opaque PNG, made with the standard library alone."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    rows = b"".join(b"\x00" + b"\x40\x58\x8e" * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
 
 
 def wait_until(predicate, timeout, what):
@@ -150,6 +177,11 @@ class Session:
             os.makedirs(os.path.join(self.app_dir, "Help"))
             with open(os.path.join(self.app_dir, "Help", "Help.html"), "w", encoding="utf-8") as f:
                 f.write(HELP_PAGE % {"port": self.listener.port})
+            with open(os.path.join(self.app_dir, "Help", SECOND_PAGE_FILE), "w",
+                      encoding="utf-8") as f:
+                f.write(SECOND_PAGE % {"port": self.listener.port})
+            with open(os.path.join(self.app_dir, "Help", PICTURE_FILE), "wb") as f:
+                f.write(png(24, 16))
 
         self._start_x_server()
         self._start_session_bus()

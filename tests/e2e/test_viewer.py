@@ -141,8 +141,8 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(data, [])
 
 
-class KeyboardTest(unittest.TestCase):
-    """Escape, the browser's focus, and closing through the frame."""
+class InputTest(unittest.TestCase):
+    """Keys, clicks and links: Escape, the browser's focus, following links, closing the frame."""
 
     def test_escape_ends_the_viewer_whatever_the_modifiers(self):
         for keys in ("Escape", "shift+Escape"):
@@ -154,6 +154,17 @@ class KeyboardTest(unittest.TestCase):
                 self.assertEqual(session.wait_for_exit(), 0)
                 self.assertEqual(session.listener.reports("key"), [],
                                  "Escape went to the page rather than to the window")
+
+    def test_links_lead_to_pages_and_pictures_beside_the_manual(self):
+        with Session(window_manager=False) as session:
+            session.start_viewer()
+            window = session.wait_for_window()
+            session.listener.wait_for("loaded")
+            session.click(window, 40, 40)  # the first page's link sits in its top left corner
+            session.listener.wait_for("second")
+            self.assertEqual(session.listener.wait_for("picture"), {"w": "24", "h": "16"})
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0)
 
     def test_escape_inside_the_page_leaves_it_open_and_the_frame_closes_it(self):
         with Session() as session:
