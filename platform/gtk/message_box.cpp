@@ -27,6 +27,18 @@ std::string ClipboardText(const std::string& caption, const std::string& text) {
   return rule + caption + "\n" + rule + text + "\n" + rule + "OK   \n" + rule;
 }
 
+// The program's active window, if one is up: the box stays above it while it waits.
+GtkWindow* ActiveWindow() {
+  GtkWindow* active = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    GtkWindow* window = GTK_WINDOW(item->data);
+    if (gtk_widget_get_mapped(GTK_WIDGET(window)) && gtk_window_is_active(window)) active = window;
+  }
+  g_list_free(toplevels);
+  return active;
+}
+
 }  // namespace
 
 std::string TextWithLineBreaks(const std::string& text) {
@@ -54,6 +66,7 @@ MessageBoxWindow::MessageBoxWindow(const TMessageBoxRequest& request) {
   gtk_window_set_modal(window, TRUE);
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (GtkWindow* owner = ActiveWindow()) gtk_window_set_transient_for(window, owner);
 
   GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 18);
   gtk_container_set_border_width(GTK_CONTAINER(content), 16);

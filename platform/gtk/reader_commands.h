@@ -1,0 +1,19 @@
+// What the reader's keys, mouse buttons and wheel mean to the manual pane, before the page sees
+// them. Plain rules on GDK's key symbols and modifier masks; no widget involved.
+#pragma once
+
+#include <gdk/gdk.h>
+
+enum class ReaderCommand { None, Back, Forward, ZoomIn, ZoomOut, ZoomReset, Print };
+
+// The command a key press stands for; None leaves the key to the page. `state` is the event's
+// modifier mask; locks (Caps, Num) and mouse buttons in it do not count.
+ReaderCommand CommandForKey(guint keyval, GdkModifierType state);
+
+// The command of a pressed mouse button: the side buttons go back (8) and forward (9).
+ReaderCommand CommandForButton(guint button);
+
+// Zoom levels as the wheel and the zoom keys step through them, the ones readers know from web
+// browsers; 1.0 is the page's own size.
+double NextZoomIn(double level);
+double NextZoomOut(double level);
