@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "platform/gtk/browser_profile.h"
+#include "platform/gtk/reader_policy.h"
 
 GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
     : view_(profile.NewWebView()) {
   // The size request is the browser's size on the layout; it never becomes the window's minimum,
   // since a GtkLayout asks for no room of its own.
   gtk_widget_set_size_request(view_, 0, 0);
+  AttachReaderPolicy(WEBKIT_WEB_VIEW(view_));
   gtk_layout_put(GTK_LAYOUT(surface), view_, 0, 0);
   gtk_widget_show(view_);
 }

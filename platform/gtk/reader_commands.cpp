@@ -4,15 +4,14 @@
 
 namespace {
 
-constexpr std::array kZoomLevels{0.3, 0.5, 0.67, 0.8, 0.9, 1.0, 1.1, 1.2,
-                                 1.33, 1.5, 1.7, 2.0, 2.4, 3.0};
+constexpr std::array kZoomLevels{0.3, 0.5,  0.67, 0.8, 0.9, 1.0, 1.1,
+                                 1.2, 1.33, 1.5,  1.7, 2.0, 2.4, 3.0};
 // A level set from elsewhere (say 1.0999) still counts as the step it is closest to.
 constexpr double kSameLevel = 0.005;
 
 // The modifiers a shortcut is told apart by: Shift, Ctrl, Alt and the logo keys.
-constexpr guint kShortcutModifiers =
-    GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_HYPER_MASK |
-    GDK_META_MASK;
+constexpr guint kShortcutModifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK |
+                                     GDK_SUPER_MASK | GDK_HYPER_MASK | GDK_META_MASK;
 
 }  // namespace
 
@@ -55,6 +54,10 @@ ReaderCommand CommandForKey(guint keyval, GdkModifierType state) {
   return ReaderCommand::None;
 }
 
+bool WheelZooms(GdkModifierType state) {
+  return (static_cast<guint>(state) & kShortcutModifiers) == GDK_CONTROL_MASK;
+}
+
 ReaderCommand CommandForButton(guint button) {
   switch (button) {
     case 8:
@@ -70,12 +73,12 @@ double NextZoomIn(double level) {
   for (double step : kZoomLevels) {
     if (step > level + kSameLevel) return step;
   }
-  return kZoomLevels.back();
+  return level;  // At the top already, or beyond it when set from elsewhere.
 }
 
 double NextZoomOut(double level) {
   for (auto step = kZoomLevels.rbegin(); step != kZoomLevels.rend(); ++step) {
     if (*step < level - kSameLevel) return *step;
   }
-  return kZoomLevels.front();
+  return level;
 }

@@ -10,6 +10,9 @@ enum class ReaderCommand { None, Back, Forward, ZoomIn, ZoomOut, ZoomReset, Prin
 // modifier mask; locks (Caps, Num) and mouse buttons in it do not count.
 ReaderCommand CommandForKey(guint keyval, GdkModifierType state);
 
+// Whether the wheel zooms rather than scrolls: with Ctrl, and no other shortcut modifier, held.
+bool WheelZooms(GdkModifierType state);
+
 // The command of a pressed mouse button: the side buttons go back (8) and forward (9).
 ReaderCommand CommandForButton(guint button);
 

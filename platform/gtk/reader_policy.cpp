@@ -1,0 +1,209 @@
+#include "platform/gtk/reader_policy.h"
+
+#include "platform/gtk/callback_guard.h"
+#include "platform/gtk/link_route.h"
+#include "platform/gtk/page_printer.h"
+#include "platform/gtk/reader_commands.h"
+
+namespace {
+
+constexpr char kPolicyKey[] = "manual-viewer-reader-policy";
+
+// Lives as the view's data: made when attached, freed when the view is finalised, after its
+// signal handlers are gone.
+class ReaderPolicy {
+ public:
+  explicit ReaderPolicy(WebKitWebView* view) : view_(view) {}
+
+  void Run(ReaderCommand command);
+  void Print(WebKitPrintOperation* operation) { printer_.Show(operation, ParentWindow()); }
+  // Smooth scrolling comes in fractions of a wheel notch; every whole notch is one zoom step.
+  void WheelZoom(double notches);
+  // A navigation or a new window the page asks for; false leaves it to WebKit.
+  bool Route(WebKitNavigationAction* action, bool new_window);
+
+ private:
+  GtkWindow* ParentWindow() const;
+  void OpenInDesktop(const char* uri) const;
+
+  WebKitWebView* view_;  // Owns this object.
+  PagePrinter printer_;
+  double wheel_notches_ = 0;
+};
+
+GtkWindow* ReaderPolicy::ParentWindow() const {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
+  return gtk_widget_is_toplevel(toplevel) && GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel)
+                                                                     : nullptr;
+}
+
+void ReaderPolicy::Run(ReaderCommand command) {
+  switch (command) {
+    case ReaderCommand::Back:
+      webkit_web_view_go_back(view_);
+      break;
+    case ReaderCommand::Forward:
+      webkit_web_view_go_forward(view_);
+      break;
+    case ReaderCommand::ZoomIn:
+      webkit_web_view_set_zoom_level(view_, NextZoomIn(webkit_web_view_get_zoom_level(view_)));
+      break;
+    case ReaderCommand::ZoomOut:
+      webkit_web_view_set_zoom_level(view_, NextZoomOut(webkit_web_view_get_zoom_level(view_)));
+      break;
+    case ReaderCommand::ZoomReset:
+      webkit_web_view_set_zoom_level(view_, 1.0);
+      break;
+    case ReaderCommand::Print: {
+      WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+      Print(operation);
+      g_object_unref(operation);
+      break;
+    }
+    case ReaderCommand::None:
+      break;
+  }
+}
+
+void ReaderPolicy::WheelZoom(double notches) {
+  // A change of direction starts counting afresh.
+  if ((notches < 0) != (wheel_notches_ < 0)) wheel_notches_ = 0;
+  wheel_notches_ += notches;
+  for (; wheel_notches_ <= -1; wheel_notches_ += 1) Run(ReaderCommand::ZoomIn);
+  for (; wheel_notches_ >= 1; wheel_notches_ -= 1) Run(ReaderCommand::ZoomOut);
+}
+
+bool ReaderPolicy::Route(WebKitNavigationAction* action, bool new_window) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri == nullptr) return false;
+  switch (RouteLink({uri, new_window, webkit_navigation_action_is_user_gesture(action) != 0})) {
+    case LinkRoute::Proceed:
+      return false;
+    case LinkRoute::OpenInPane:
+      webkit_web_view_load_uri(view_, uri);
+      return true;
+    case LinkRoute::Desktop:
+      OpenInDesktop(uri);
+      return true;
+    case LinkRoute::Nowhere:
+      return true;
+  }
+  return true;
+}
+
+void ReaderPolicy::OpenInDesktop(const char* uri) const {
+  GError* error = nullptr;
+  if (!gtk_show_uri_on_window(ParentWindow(), uri, gtk_get_current_event_time(), &error)) {
+    g_warning("manual-viewer: no program opens %s: %s", uri, error->message);
+    g_error_free(error);
+  }
+}
+
+ReaderPolicy* Self(gpointer data) { return static_cast<ReaderPolicy*>(data); }
+
+// On a layout without Latin letters (Cyrillic, Greek) Ctrl+P arrives as Ctrl+З or Ctrl+Π; the
+// shortcut is looked for on the same key in the keyboard's other groups, as GTK's accelerators do.
+ReaderCommand CommandOnAnyLayout(GtkWidget* widget, const GdkEventKey& event) {
+  const auto state = static_cast<GdkModifierType>(event.state);
+  ReaderCommand command = CommandForKey(event.keyval, state);
+  if (command != ReaderCommand::None || gdk_keyval_to_unicode(event.keyval) < 0x80) return command;
+  GdkKeymapKey* keys = nullptr;
+  guint* keyvals = nullptr;
+  gint count = 0;
+  if (!gdk_keymap_get_entries_for_keycode(
+          gdk_keymap_get_for_display(gtk_widget_get_display(widget)), event.hardware_keycode, &keys,
+          &keyvals, &count)) {
+    return command;
+  }
+  for (gint i = 0; i < count && command == ReaderCommand::None; ++i) {
+    if (keys[i].level == 0 && keys[i].group != event.group)
+      command = CommandForKey(keyvals[i], state);
+  }
+  g_free(keys);
+  g_free(keyvals);
+  return command;
+}
+
+gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self) {
+  return Guarded<gboolean>(FALSE, [&]() -> gboolean {
+    const ReaderCommand command = CommandOnAnyLayout(widget, *event);
+    if (command == ReaderCommand::None) return FALSE;  // The page's key.
+    Self(self)->Run(command);
+    return TRUE;
+  });
+}
+
+gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer self) {
+  return Guarded<gboolean>(FALSE, [&]() -> gboolean {
+    const ReaderCommand command = CommandForButton(event->button);
+    if (command == ReaderCommand::None) return FALSE;
+    // One step per press; its release and the double-press events that follow are swallowed.
+    if (event->type == GDK_BUTTON_PRESS) Self(self)->Run(command);
+    return TRUE;
+  });
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+  return Guarded<gboolean>(FALSE, [&]() -> gboolean {
+    if (!WheelZooms(static_cast<GdkModifierType>(event->state))) return FALSE;
+    switch (event->direction) {
+      case GDK_SCROLL_UP:
+        Self(self)->WheelZoom(-1);
+        break;
+      case GDK_SCROLL_DOWN:
+        Self(self)->WheelZoom(1);
+        break;
+      case GDK_SCROLL_SMOOTH:
+        Self(self)->WheelZoom(event->delta_y);
+        break;
+      case GDK_SCROLL_LEFT:
+      case GDK_SCROLL_RIGHT:
+        break;
+    }
+    return TRUE;  // With Ctrl held the wheel never scrolls the page.
+  });
+}
+
+gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer self) {
+  return Guarded<gboolean>(FALSE, [&]() -> gboolean {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      return FALSE;  // Responses: what WebKit shows or downloads is its own choice.
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    if (!Self(self)->Route(action, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) {
+      return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  });
+}
+
+// Scripts (window.open) ask for a new view here, without a policy decision first.
+GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  GuardedVoid([&] { Self(self)->Route(action, true); });
+  return nullptr;  // No second window, ever.
+}
+
+// window.print() from the page: the same dialog as Ctrl+P.
+gboolean OnPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer self) {
+  GuardedVoid([&] { Self(self)->Print(operation); });
+  return TRUE;
+}
+
+}  // namespace
+
+void AttachReaderPolicy(WebKitWebView* view) {
+  auto* policy = new ReaderPolicy(view);
+  g_object_set_data_full(G_OBJECT(view), kPolicyKey, policy,
+                         [](gpointer data) { delete Self(data); });
+  g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), policy);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(OnButton), policy);
+  g_signal_connect(view, "button-release-event", G_CALLBACK(OnButton), policy);
+  g_signal_connect(view, "scroll-event", G_CALLBACK(OnScroll), policy);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), policy);
+  g_signal_connect(view, "create", G_CALLBACK(OnCreate), policy);
+  g_signal_connect(view, "print", G_CALLBACK(OnPrint), policy);
+}
