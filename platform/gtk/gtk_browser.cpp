@@ -8,7 +8,7 @@
 #include "platform/gtk/reader_policy.h"
 
 GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
-    : view_(profile.NewWebView()) {
+    : view_(profile.NewWebView()), recovery_(WEBKIT_WEB_VIEW(view_)) {
   // The size request is the browser's size on the layout; it never becomes the window's minimum,
   // since a GtkLayout asks for no room of its own.
   gtk_widget_set_size_request(view_, 0, 0);

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/core/backend.h"
+#include "platform/gtk/page_process_recovery.h"
 
 class BrowserProfile;
 
@@ -25,4 +26,5 @@ class GtkNativeBrowser final : public NativeBrowser {
   GtkLayout* Surface() const;
 
   GtkWidget* view_;  // Our own reference: the view outlives its window if the core asks so.
+  PageProcessRecovery recovery_;
 };

@@ -1,0 +1,36 @@
+#include "platform/gtk/page_process_recovery.h"
+
+#include "platform/gtk/callback_guard.h"
+
+// Its own reference: the browser destroys the view before its members go.
+PageProcessRecovery::PageProcessRecovery(WebKitWebView* view)
+    : view_(WEBKIT_WEB_VIEW(g_object_ref(view))) {
+  terminated_handler_ = g_signal_connect(view_, "web-process-terminated",
+                                         G_CALLBACK(&PageProcessRecovery::OnTerminated), this);
+  load_handler_ = g_signal_connect(view_, "load-changed",
+                                   G_CALLBACK(&PageProcessRecovery::OnLoadChanged), this);
+}
+
+PageProcessRecovery::~PageProcessRecovery() {
+  g_signal_handler_disconnect(view_, terminated_handler_);
+  g_signal_handler_disconnect(view_, load_handler_);
+  g_object_unref(view_);
+}
+
+void PageProcessRecovery::OnTerminated(WebKitWebView* view,
+                                       WebKitWebProcessTerminationReason reason, gpointer self) {
+  GuardedVoid([&] {
+    auto* recovery = static_cast<PageProcessRecovery*>(self);
+    // The program itself ends the process only while it goes; nothing to bring back then.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    if (recovery->reloading_) return;
+    recovery->reloading_ = true;
+    // Reloading starts a new web process for the page that was shown, the reader's current one.
+    webkit_web_view_reload(view);
+  });
+}
+
+void PageProcessRecovery::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // A page that has loaded again may be reloaded after a later, separate death.
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<PageProcessRecovery*>(self)->reloading_ = false;
+}
