@@ -1,7 +1,12 @@
 #include "platform/gtk/browser_profile.h"
 
+#include "platform/gtk/keep_no_state.h"
+
 BrowserProfile::~BrowserProfile() {
-  if (context_ != nullptr) g_object_unref(context_);
+  if (context_ == nullptr) return;
+  g_object_unref(context_);
+  // Every web process of the context has been started by now; the notes about them go with it.
+  RemoveSandboxInstanceNotes();
 }
 
 WebKitWebContext* BrowserProfile::Context() {

@@ -10,6 +10,7 @@
 #include "platform/gtk/browser_profile.h"
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_window.h"
+#include "platform/gtk/keep_no_state.h"
 #include "platform/gtk/message_box.h"
 #include "platform/gtk/posted_queue.h"
 #include "platform/gtk/session_end.h"
@@ -111,6 +112,7 @@ class GtkBackend final : public Backend {
 std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv) {
   // A stable program name gives the window a stable WM_CLASS, whatever the executable is called.
   g_set_prgname("manual-viewer");
+  TurnOffGraphicsDiskCache();
   gtk_init(argc, argv);
   return std::make_unique<GtkBackend>();
 }
