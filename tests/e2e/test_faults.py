@@ -1,0 +1,153 @@
+"""End-to-end tests of what the viewer leaves behind and of faults it survives (see harness.py)."""
+
+import os
+import signal
+import stat
+import unittest
+
+from harness import SECOND_PAGE_FILE, Session, wait_until
+
+# Every folder a program may keep state in, each given its own empty folder.
+STATE_FOLDERS = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                 "XDG_RUNTIME_DIR")
+
+# A start page that tries every kind of website data a page can keep, says something on the
+# console, and links to the second page of the harness's manual.
+STORING_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Storing manual</title>
+<script>
+function report(what) { new Image().src = "http://127.0.0.1:%(port)d/" + what; }
+window.addEventListener("load", function () {
+  console.log("%(console_marker)s");
+  try { localStorage.setItem("kept", "yes"); } catch (e) {}
+  try { sessionStorage.setItem("kept", "yes"); } catch (e) {}
+  document.cookie = "kept=yes; max-age=86400";
+  try {
+    var request = indexedDB.open("kept", 1);
+    request.onupgradeneeded = function () { request.result.createObjectStore("s"); };
+    request.onsuccess = request.onerror = function () { report("loaded"); };
+  } catch (e) { report("loaded"); }
+});
+</script></head>
+<body><a href="%(second)s" style="position: fixed; left: 0; top: 0; width: 160px; height: 80px">
+Next page</a></body></html>
+"""
+CONSOLE_MARKER = "console-line-from-the-manual"
+
+# What the runtime folder (a per-login tmpfs, emptied at log-out) may hold afterwards: folders
+# that every program of the session shares, left empty, and dconf's one-byte change flag, which
+# the network process's proxy look-up opens (see test_reading_the_manual_writes_nothing).
+SHARED_RUNTIME_ENTRIES = {
+    os.path.join("XDG_RUNTIME_DIR", path): kinds for path, kinds in (
+        (".flatpak", {"empty folder"}), ("webkitgtk", {"empty folder"}), ("dconf", {"folder"}),
+        (os.path.join("dconf", "user"), {"1 bytes", "2 bytes"}))}
+
+
+def everything_under(folder):
+    """Every path below folder, relative, with what it is: 'empty folder', 'folder' or its size."""
+    found = {}
+    for parent, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = os.path.join(parent, name)
+            info = os.lstat(path)
+            if stat.S_ISDIR(info.st_mode):
+                found[os.path.relpath(path, folder)] = "folder" if os.listdir(path) else \
+                    "empty folder"
+            else:
+                found[os.path.relpath(path, folder)] = "%d bytes" % info.st_size
+    return found
+
+
+def web_processes(viewer_pid):
+    """The WebKitWebProcess descendants of the viewer (the sandbox puts bwrap in between)."""
+    children = {}
+    names = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                head, tail = f.read().rsplit(")", 1)
+        except OSError:
+            continue
+        fields = tail.split()
+        if fields[0] == "Z":
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+        names[int(entry)] = head.split("(", 1)[1]
+    found, pending = [], [viewer_pid]
+    while pending:
+        for child in children.get(pending.pop(), []):
+            pending.append(child)
+            if names[child].startswith("WebKitWebProces"):
+                found.append(child)
+    return found
+
+
+class NoStateTest(unittest.TestCase):
+    """Reading the manual leaves nothing on disk: no settings, caches or website data."""
+
+    def test_reading_the_manual_writes_nothing(self):
+        with Session(window_manager=False) as session:
+            with open(os.path.join(session.app_dir, "Help", "Help.html"), "w",
+                      encoding="utf-8") as f:
+                f.write(STORING_PAGE % {"port": session.listener.port,
+                                        "console_marker": CONSOLE_MARKER,
+                                        "second": SECOND_PAGE_FILE.replace(" ", "%20")})
+            state_root = os.path.join(session.root, "state")
+            folders = {name: os.path.join(state_root, name) for name in STATE_FOLDERS}
+            for folder in folders.values():
+                os.makedirs(folder, mode=0o700)
+            app_folder_before = everything_under(session.app_dir)
+
+            session.start_viewer(extra_env=folders)
+            window = session.wait_for_window()
+            session.listener.wait_for("loaded")
+            session.click(window, 80, 40)
+            session.listener.wait_for("second")
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+            session.wait_for_no_leftovers()
+
+            written = {}
+            for name, folder in folders.items():
+                for path, what in everything_under(folder).items():
+                    written[os.path.join(name, path)] = what
+            kept = {path: what for path, what in written.items()
+                    if what not in SHARED_RUNTIME_ENTRIES.get(path, ())}
+            self.assertEqual(kept, {})
+            self.assertEqual(everything_under(session.app_dir), app_folder_before)
+            self.assertEqual(everything_under(session.cwd), {})
+            # What the page says on its console is not the program's output.
+            self.assertNotIn(CONSOLE_MARKER, session.viewer_output())
+
+
+class PageProcessTest(unittest.TestCase):
+    """The browser's page process dies under the manual: the viewer stays and shows it again."""
+
+    def test_killed_page_process_brings_the_page_back_once(self):
+        with Session(window_manager=False) as session:
+            session.start_viewer()
+            window = session.wait_for_window()
+            session.listener.wait_for("loaded")
+            for death in (1, 2):
+                killed = wait_until(lambda: web_processes(session.viewer.pid), 10,
+                                    "the viewer's web process")
+                for pid in killed:
+                    os.kill(pid, signal.SIGKILL)
+                # Each death is followed by one reload, in a new process; a later death, after
+                # the page has loaded again, by another.
+                wait_until(lambda: len(session.listener.reports("loaded")) > death, 30,
+                           "the page to load again after death %d" % death)
+                session.assert_viewer_running()
+                self.assertEqual(session.windows_of_type("NORMAL"), [window])
+                self.assertFalse(set(killed) & set(web_processes(session.viewer.pid)))
+            session.wait_for_focus(window)
+            session.key("Escape")
+            self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+            session.wait_for_no_leftovers()
+            self.assertEqual(len(session.listener.reports("loaded")), 3)
+
+
+if __name__ == "__main__":
+    unittest.main()
