@@ -5,15 +5,14 @@
 // Its own reference: the browser destroys the view before its members go.
 PageProcessRecovery::PageProcessRecovery(WebKitWebView* view)
     : view_(WEBKIT_WEB_VIEW(g_object_ref(view))) {
-  terminated_handler_ = g_signal_connect(view_, "web-process-terminated",
-                                         G_CALLBACK(&PageProcessRecovery::OnTerminated), this);
-  load_handler_ = g_signal_connect(view_, "load-changed",
-                                   G_CALLBACK(&PageProcessRecovery::OnLoadChanged), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&PageProcessRecovery::OnTerminated),
+                   this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&PageProcessRecovery::OnLoadChanged), this);
 }
 
 PageProcessRecovery::~PageProcessRecovery() {
-  g_signal_handler_disconnect(view_, terminated_handler_);
-  g_signal_handler_disconnect(view_, load_handler_);
+  // Destroying the view has dropped its handlers already when the browser goes first.
+  g_signal_handlers_disconnect_by_data(view_, this);
   g_object_unref(view_);
 }
 

@@ -20,7 +20,5 @@ class PageProcessRecovery {
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
   WebKitWebView* view_;
-  gulong terminated_handler_ = 0;
-  gulong load_handler_ = 0;
   bool reloading_ = false;
 };
