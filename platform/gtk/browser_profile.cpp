@@ -18,7 +18,9 @@ WebKitWebContext* BrowserProfile::Context() {
   g_object_unref(data);
   // Local pages read once and rarely revisited: the smallest memory cache fits them.
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  // The web processes run in bubblewrap; this must happen before the first one is spawned.
+  // A page is content from outside the program: its web processes run in bubblewrap, which shows
+  // them no more of the reader's files and sessions than WebKit needs. It must be switched on
+  // before the first web process is spawned.
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   return context_;
 }
