@@ -1,0 +1,315 @@
+"""End-to-end tests of the reader's browser behaviour in the manual pane, and of the installed
+bundle (see harness.py for the private desktop they run on).
+
+The manual here has two pages with the same row of links, each leading to the other page. The
+desktop's default handler for web and mail links is a fake one, set through a private XDG
+configuration: a script that writes down every URI it is given.
+"""
+
+import os
+import signal
+import stat
+import subprocess
+import unittest
+
+from harness import START_TIMEOUT, Session, wait_until
+
+PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Page %(name)s</title>
+<style>
+html, body { margin: 0; height: 100%%; }
+a { position: fixed; top: %(top)dpx; width: %(width)dpx; height: %(height)dpx; background: #ddd; }
+</style>
+<script>
+var sequence = 0;
+function report(what, query) {
+  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?page=%(name)s&n=" + (++sequence) +
+      "&" + query;
+}
+// Shown covers a page brought back from the back-forward cache, which sees no second load.
+window.addEventListener("pageshow", function () { report("shown", "w=" + window.innerWidth); });
+window.addEventListener("pagehide", function () { report("hidden", ""); });
+document.addEventListener("keydown", function (e) {
+  report("key", "key=" + encodeURIComponent(e.key) + "&alt=" + Number(e.altKey));
+});
+document.addEventListener("mousedown", function () { report("clicked", ""); });
+// Zooming changes the page's width in CSS pixels; not every change comes with a resize event.
+var width = window.innerWidth;
+setInterval(function () {
+  if (window.innerWidth != width) { width = window.innerWidth; report("width", "w=" + width); }
+}, 50);
+</script></head><body>
+%(links)s
+</body></html>
+"""
+OTHER_PAGE = {"one": "Seite%20zwei.html", "two": "Help.html"}
+PAGE_FILE = {"one": "Help.html", "two": "Seite zwei.html"}
+
+# The row of links, each a box at a known place, by name: its attributes.
+LINKS = {
+    "blank": 'href="%(other)s" target="_blank"',
+    "open": 'href="#" onclick="window.open(\'%(other)s\'); return false"',
+    "web": 'href="%(web)s"',
+    "mail": 'href="%(mail)s"',
+    "next": 'href="%(other)s"',
+}
+LINK_TOP, LINK_WIDTH, LINK_HEIGHT, LINK_GAP = 20, 140, 80, 20
+# The web link leads to the listener, which would hear of it should the pane follow the link.
+WEB_URI = "http://127.0.0.1:%(port)d/outside?from=%(name)s"
+MAIL_URI = "mailto:reader@example.org?subject=%s"
+# The browser sits one pixel inside the manual pane's bevel.
+BEVEL = 1
+PAGE_WIDTH = 944 - 2 * BEVEL
+EMPTY_SPOT = (400, 400)  # below the links, on the page's body
+
+HANDLER_DESKTOP_FILE = """[Desktop Entry]
+Type=Application
+Name=Test link handler
+Exec="%(script)s" %%u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;
+NoDisplay=true
+"""
+MIMEAPPS = """[Default Applications]
+x-scheme-handler/http=mv-test-handler.desktop
+x-scheme-handler/https=mv-test-handler.desktop
+x-scheme-handler/mailto=mv-test-handler.desktop
+"""
+
+
+def link_spot(name):
+    """The middle of a link's box, in the window's client coordinates."""
+    index = list(LINKS).index(name)
+    return (BEVEL + LINK_GAP + index * (LINK_WIDTH + LINK_GAP) + LINK_WIDTH // 2,
+            BEVEL + LINK_TOP + LINK_HEIGHT // 2)
+
+
+def write_manual(session):
+    help_dir = os.path.join(session.app_dir, "Help")
+    os.makedirs(help_dir)
+    for name in ("one", "two"):
+        values = {"other": OTHER_PAGE[name], "mail": MAIL_URI % name,
+                  "web": WEB_URI % {"port": session.listener.port, "name": name}}
+        links = "\n".join(
+            '<a id="%s" %s style="left: %dpx">%s</a>'
+            % (link, LINKS[link] % values, LINK_GAP + i * (LINK_WIDTH + LINK_GAP), link)
+            for i, link in enumerate(LINKS))
+        with open(os.path.join(help_dir, PAGE_FILE[name]), "w", encoding="utf-8") as f:
+            f.write(PAGE % {"name": name, "port": session.listener.port, "links": links,
+                            "top": LINK_TOP, "width": LINK_WIDTH, "height": LINK_HEIGHT})
+
+
+def fake_link_handler(session):
+    """Makes a script the desktop's default for web and mail links; returns the XDG variables
+    that select it and the file it writes each URI it gets to, one a line."""
+    xdg = os.path.join(session.root, "xdg")
+    config, data = os.path.join(xdg, "config"), os.path.join(xdg, "data")
+    os.makedirs(config)
+    os.makedirs(os.path.join(data, "applications"))
+    opened = os.path.join(xdg, "opened")
+    script = os.path.join(xdg, "handler")
+    with open(script, "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % opened)
+    os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+    with open(os.path.join(data, "applications", "mv-test-handler.desktop"), "w") as f:
+        f.write(HANDLER_DESKTOP_FILE % {"script": script})
+    with open(os.path.join(config, "mimeapps.list"), "w") as f:
+        f.write(MIMEAPPS)
+    return {"XDG_CONFIG_HOME": config, "XDG_DATA_HOME": data}, opened
+
+
+def handed_out(opened):
+    """The URIs the fake handler was given so far."""
+    try:
+        with open(opened) as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+def next_report(session, what, action, timeout=START_TIMEOUT):
+    """Does `action` and returns the first `what` report the page makes after it."""
+    seen = len(session.listener.reports(what))
+    action()
+    return wait_until(lambda: session.listener.reports(what)[seen:], timeout,
+                      "the page to report %r" % what)[0]
+
+
+class ReaderSession(Session):
+    """The viewer on the two-page manual with the fake link handler, the first page shown and
+    holding the keyboard focus."""
+
+    def __init__(self, window_manager=False):
+        super().__init__(window_manager=window_manager, help_page=False)
+
+    def __enter__(self):
+        super().__enter__()
+        try:
+            write_manual(self)
+            xdg_env, self.opened = fake_link_handler(self)
+            self.start_viewer(extra_env=xdg_env)
+            self.window = self.wait_for_window()
+            self.listener.wait_for("shown")
+            self.wait_for_focus(self.window)
+            self.click(self.window, *EMPTY_SPOT)
+            self.listener.wait_for("clicked")
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def follow(self, link):
+        """Clicks a link of the page and returns the page the pane shows next."""
+        return next_report(self, "shown", lambda: self.click(self.window, *link_spot(link)))
+
+
+class LinksTest(unittest.TestCase):
+    """New windows open in the pane; other schemes go to the desktop and the pane stays."""
+
+    def test_new_windows_open_in_the_pane(self):
+        with ReaderSession() as session:
+            self.assertEqual(session.follow("blank")["page"], "two")
+            self.assertEqual(session.follow("open")["page"], "one")
+            self.assertEqual(session.windows_of_type("NORMAL"), [session.window])
+            self.assertEqual(handed_out(session.opened), [])
+
+    def test_web_and_mail_links_go_to_the_desktop_and_the_pane_stays(self):
+        with ReaderSession() as session:
+            expected = []
+            web_uri = WEB_URI % {"port": session.listener.port, "name": "one"}
+            for link, uri in (("web", web_uri), ("mail", MAIL_URI % "one")):
+                with self.subTest(link=link):
+                    session.click(session.window, *link_spot(link))
+                    expected.append(uri)
+                    wait_until(lambda: handed_out(session.opened) == expected, START_TIMEOUT,
+                               "the desktop's handler to get %s" % uri)
+            # The first page is still there and still has the keyboard: it hears the next key.
+            self.assertEqual(next_report(session, "key", lambda: session.key("x"))["page"], "one")
+            self.assertEqual(len(session.listener.reports("shown")), 1)
+            self.assertEqual(session.listener.reports("hidden"), [])
+            self.assertEqual(session.listener.reports("outside"), [])
+
+
+class HistoryKeysTest(unittest.TestCase):
+    """Back and forward from the keyboard and the mouse; every other key stays the page's."""
+
+    def test_alt_arrows_and_side_buttons_walk_the_history(self):
+        with ReaderSession() as session:
+            # History: one, two, one.
+            self.assertEqual(session.follow("next")["page"], "two")
+            self.assertEqual(session.follow("next")["page"], "one")
+            steps = [
+                (("key", "alt+Left"), "two"),
+                (("key", "alt+Left"), "one"),
+                (("key", "alt+Right"), "two"),
+                (("click", "8"), "one"),
+                (("click", "9"), "two"),
+                (("key", "alt+KP_Left"), "one"),
+                (("key", "alt+KP_Right"), "two"),
+            ]
+            for (kind, what), page in steps:
+                with self.subTest(step=what):
+                    if kind == "key":
+                        action = lambda: session.key(what)
+                    else:
+                        action = lambda: session.x("xdotool", "click", what, check=True)
+                    self.assertEqual(next_report(session, "shown", action)["page"], page)
+            self.assertEqual([k for k in session.listener.reports("key")
+                              if k["key"].startswith("Arrow") and k["alt"] == "1"], [],
+                             "the page saw a key that went back or forward")
+
+    def test_other_keys_reach_the_page_escape_included(self):
+        with ReaderSession() as session:
+            near_misses = [("Left", "ArrowLeft"), ("shift+alt+Left", "ArrowLeft"),
+                           ("ctrl+Left", "ArrowLeft"), ("alt+p", "p"), ("ctrl+shift+p", "P"),
+                           ("Escape", "Escape")]
+            for keys, key in near_misses:
+                with self.subTest(keys=keys):
+                    seen = len(session.listener.reports("key"))
+                    session.key(keys)
+                    # Modifier keys report themselves too; the key itself comes after them.
+                    heard = wait_until(
+                        lambda: [k for k in session.listener.reports("key")[seen:]
+                                 if k["key"] == key], START_TIMEOUT, "the page to hear " + keys)
+                    self.assertEqual(heard[0]["page"], "one")
+            self.assertEqual(len(session.listener.reports("shown")), 1)
+            self.assertEqual(session.windows("Print"), [])
+            session.assert_viewer_running()
+
+
+class ZoomPrintTest(unittest.TestCase):
+    """The zoom keys and Ctrl with the wheel; Ctrl+P and the print dialog."""
+
+    def test_zoom_keys_and_wheel_step_through_the_levels(self):
+        def ctrl_wheel(button):
+            return lambda: session.x("xdotool", "keydown", "ctrl", "click", button, "keyup",
+                                     "ctrl", check=True)
+
+        with ReaderSession() as session:
+            steps = [
+                ("ctrl+plus", 1.1), ("ctrl+equal", 1.2), ("ctrl+KP_Add", 1.33), ("ctrl+0", 1.0),
+                ("ctrl+minus", 0.9), ("ctrl+KP_Subtract", 0.8), ("ctrl+0", 1.0),
+                (ctrl_wheel("4"), 1.1), (ctrl_wheel("4"), 1.2), (ctrl_wheel("5"), 1.1),
+                ("ctrl+0", 1.0),
+            ]
+            for action, level in steps:
+                with self.subTest(action=action, level=level):
+                    if isinstance(action, str):
+                        keys, action = action, lambda: session.key(keys)
+                    width = int(next_report(session, "width", action)["w"])
+                    self.assertAlmostEqual(width, PAGE_WIDTH / level, delta=2)
+
+    def test_ctrl_p_opens_the_print_dialog(self):
+        with ReaderSession(window_manager=True) as session:
+            def print_dialog():
+                session.assert_viewer_running()
+                return session.windows("Print")
+
+            session.key("ctrl+p")
+            dialog = wait_until(print_dialog, START_TIMEOUT, "the print dialog")[0]
+            self.assertNotEqual(dialog, session.window)
+            session.wait_for_focus(dialog)
+            session.key("Escape")
+            wait_until(lambda: not session.windows("Print"), START_TIMEOUT,
+                       "the print dialog to close")
+            session.assert_viewer_running()
+            self.assertEqual(session.windows_of_type("NORMAL"), [session.window])
+
+            # An open dialog does not hold the program up when the session ends.
+            session.key("ctrl+p")
+            wait_until(print_dialog, START_TIMEOUT, "the print dialog again")
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0)
+
+
+class InstalledBundleTest(unittest.TestCase):
+    """The bundle installed into a prefix starts through PREFIX/bin and shows its manual."""
+
+    def test_installed_command_opens_the_manual(self):
+        build = os.environ.get("MV_BUILD_DIR")
+        if not build:
+            self.skipTest("MV_BUILD_DIR does not name the build folder to install from")
+        with Session(window_manager=False, help_page=False) as session:
+            prefix = os.path.join(session.root, "pre fix ü")
+            subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
+                           stdout=subprocess.DEVNULL)
+            # The installed start page tells the listener when it has loaded.
+            start_page = os.path.join(prefix, "lib", "manual-viewer", "Help", "Help.html")
+            with open(start_page, encoding="utf-8") as f:
+                html = f.read()
+            beacon = ('<script>window.addEventListener("load", function () { new Image().src = '
+                      '"http://127.0.0.1:%d/loaded?title=" + encodeURIComponent(document.title);'
+                      ' });</script>\n' % session.listener.port)
+            self.assertIn("</head>", html)
+            with open(start_page, "w", encoding="utf-8") as f:
+                f.write(html.replace("</head>", beacon + "</head>", 1))
+
+            session.executable = os.path.join(prefix, "bin", "manual-viewer")
+            session.start_viewer()
+            session.wait_for_window()
+            self.assertEqual(session.listener.wait_for("loaded")["title"], "User's Manual")
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
