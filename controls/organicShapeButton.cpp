@@ -100,28 +100,10 @@ std::span<const TPaletteEntry> TOrganicShapeButton::GetPalette() const {
   return {};
 }
 
-TCanvas& TOrganicShapeButton::Canvas() {
-  if (!picture_->Graphic()) {
-    TBitmap bitmap(Width(), Height());
-    picture_->SetGraphic(&bitmap);
-  }
-  if (TBitmap* bitmap = picture_->Bitmap()) return bitmap->Canvas();
-  throw EInvalidOperation("Can only modify an image if it contains a bitmap");
-}
+TCanvas& TOrganicShapeButton::Canvas() { return PictureControlCanvas(*this, *picture_); }
 
 void TOrganicShapeButton::Paint(TCanvas& canvas) {
-  if (IsDesigning()) {
-    canvas.Pen.Style = psDash;
-    canvas.Brush.Style = bsClear;
-    canvas.Rectangle(0, 0, Width(), Height());
-  }
-  struct Restore {
-    bool& flag;
-    bool saved;
-    ~Restore() { flag = saved; }
-  } restore{drawing_, drawing_};
-  drawing_ = true;
-  PaintPicture(*this, canvas, *picture_, DestRect());
+  PaintPictureControl(*this, canvas, *picture_, DestRect(), drawing_);
 }
 
 void TOrganicShapeButton::LoadStatePicture(const char* name) {

@@ -86,28 +86,35 @@ bool TImage::CanAutoSize(int& newWidth, int& newHeight) {
                             newHeight);
 }
 
-TCanvas& TImage::Canvas() {
-  if (!picture_->Graphic()) {
-    TBitmap bitmap(Width(), Height());
-    picture_->SetGraphic(&bitmap);
-  }
-  if (TBitmap* bitmap = picture_->Bitmap()) return bitmap->Canvas();
-  throw EInvalidOperation("Can only modify an image if it contains a bitmap");
-}
+TCanvas& TImage::Canvas() { return PictureControlCanvas(*this, *picture_); }
 
 void TImage::Paint(TCanvas& canvas) {
-  if (IsDesigning()) {
+  PaintPictureControl(*this, canvas, *picture_, DestRect(), drawing_);
+}
+
+void PaintPictureControl(TControl& control, TCanvas& canvas, const TPicture& picture,
+                         const TRect& dest, bool& drawing) {
+  if (control.IsDesigning()) {
     canvas.Pen.Style = psDash;
     canvas.Brush.Style = bsClear;
-    canvas.Rectangle(0, 0, Width(), Height());
+    canvas.Rectangle(0, 0, control.Width(), control.Height());
   }
   struct Restore {
     bool& flag;
     bool saved;
     ~Restore() { flag = saved; }
-  } restore{drawing_, drawing_};
-  drawing_ = true;
-  PaintPicture(*this, canvas, *picture_, DestRect());
+  } restore{drawing, drawing};
+  drawing = true;
+  PaintPicture(control, canvas, picture, dest);
+}
+
+TCanvas& PictureControlCanvas(TControl& control, TPicture& picture) {
+  if (!picture.Graphic()) {
+    TBitmap bitmap(control.Width(), control.Height());
+    picture.SetGraphic(&bitmap);
+  }
+  if (TBitmap* bitmap = picture.Bitmap()) return bitmap->Canvas();
+  throw EInvalidOperation("Can only modify an image if it contains a bitmap");
 }
 
 void PaintPicture(TControl& control, TCanvas& canvas, const TPicture& picture, const TRect& dest) {

@@ -66,3 +66,12 @@ class TImage : public TGraphicControl {
 // graphic that carries no alpha of its own, through a buffer whose destination pixels are made
 // opaque so the glass does not show through.
 void PaintPicture(TControl& control, TCanvas& canvas, const TPicture& picture, const TRect& dest);
+
+// The painting of a picture control: the designer's dashed outline, then the picture into dest,
+// with `drawing` set for the time of it (restored also when drawing throws).
+void PaintPictureControl(TControl& control, TCanvas& canvas, const TPicture& picture,
+                         const TRect& dest, bool& drawing);
+
+// The drawing surface of a picture control's bitmap: an empty picture first gets a bitmap of the
+// control's size; a picture holding something else than a bitmap raises EInvalidOperation.
+TCanvas& PictureControlCanvas(TControl& control, TPicture& picture);
