@@ -10,6 +10,7 @@
 #   FUZZ_BUILD_DIR   the build folder (build-fuzz); what the fuzzers learn is kept in its corpus/
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 seconds=${FUZZ_SECONDS:-60}
 read -r -a targets <<<"${FUZZ_TARGETS:-command_line description bmp}"
 build=${FUZZ_BUILD_DIR:-build-fuzz}

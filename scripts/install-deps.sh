@@ -9,6 +9,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format clang-tidy libclang-rt-14-dev
+  # the fuzzers' crash reports: llvm-symbolizer turns their stack addresses into file and line
+  llvm
   # run: fonts the window description names resolve through fontconfig to these
   fonts-dejavu-core
   # tests: a private X server and session bus, and the tools that drive the real window

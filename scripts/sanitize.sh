@@ -6,6 +6,7 @@
 #   SANITIZE_BUILD_DIR   the build folder (build-asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 build=${SANITIZE_BUILD_DIR:-build-asan}
 jobs=$(nproc)
 
