@@ -116,34 +116,42 @@ void TWinControl::AlignControls(TRect& rect) {
 
 void TWinControl::Realign() {
   if (IsLoading() || IsDestroying() || align_depth_ > 0) return;
-  ++align_depth_;
-  const int w = ClientWidth(), h = ClientHeight();
-  if (laid_out_width_ >= 0 && (w != laid_out_width_ || h != laid_out_height_)) {
-    const int dw = w - laid_out_width_, dh = h - laid_out_height_;
-    for (TControl* c : controls_) {
-      if (c->Align() != alNone) continue;
-      int l = c->Left(), t = c->Top(), cw = c->Width(), ch = c->Height();
-      const TAnchors a = c->Anchors();
-      if ((a & akLeft) && (a & akRight))
-        cw += dw;
-      else if (a & akRight)
-        l += dw;
-      else if (!(a & akLeft))
-        l += dw / 2;
-      if ((a & akTop) && (a & akBottom))
-        ch += dh;
-      else if (a & akBottom)
-        t += dh;
-      else if (!(a & akTop))
-        t += dh / 2;
-      c->SetBoundsDirect(l, t, std::max(cw, 0), std::max(ch, 0));
+  // Counted down on every path: a child's handler that throws while it is placed must not leave
+  // the control thinking it is still aligning, or it would never align again.
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  };
+  {
+    Depth depth(align_depth_);
+    const int w = ClientWidth(), h = ClientHeight();
+    if (laid_out_width_ >= 0 && (w != laid_out_width_ || h != laid_out_height_)) {
+      const int dw = w - laid_out_width_, dh = h - laid_out_height_;
+      for (TControl* c : controls_) {
+        if (c->Align() != alNone) continue;
+        int l = c->Left(), t = c->Top(), cw = c->Width(), ch = c->Height();
+        const TAnchors a = c->Anchors();
+        if ((a & akLeft) && (a & akRight))
+          cw += dw;
+        else if (a & akRight)
+          l += dw;
+        else if (!(a & akLeft))
+          l += dw / 2;
+        if ((a & akTop) && (a & akBottom))
+          ch += dh;
+        else if (a & akBottom)
+          t += dh;
+        else if (!(a & akTop))
+          t += dh / 2;
+        c->SetBoundsDirect(l, t, std::max(cw, 0), std::max(ch, 0));
+      }
     }
+    laid_out_width_ = w;
+    laid_out_height_ = h;
+    TRect rect = AlignRect();
+    AlignControls(rect);
   }
-  laid_out_width_ = w;
-  laid_out_height_ = h;
-  TRect rect = AlignRect();
-  AlignControls(rect);
-  --align_depth_;
   if (TCustomForm* form = GetParentForm()) form->LayoutChanged();
 }
 
