@@ -126,12 +126,12 @@ def handed_out(opened):
         return []
 
 
-def next_report(session, what, action, timeout=START_TIMEOUT):
+def next_report(session, what, action, step="", timeout=START_TIMEOUT):
     """Does `action` and returns the first `what` report the page makes after it."""
     seen = len(session.listener.reports(what))
     action()
     return wait_until(lambda: session.listener.reports(what)[seen:], timeout,
-                      "the page to report %r" % what)[0]
+                      "the page to report %r %s" % (what, step))[0]
 
 
 class ReaderSession(Session):
@@ -206,13 +206,14 @@ class HistoryKeysTest(unittest.TestCase):
                 (("key", "alt+KP_Left"), "one"),
                 (("key", "alt+KP_Right"), "two"),
             ]
+            # Each step starts where the one before left off, so the first failure ends the walk.
             for (kind, what), page in steps:
-                with self.subTest(step=what):
-                    if kind == "key":
-                        action = lambda: session.key(what)
-                    else:
-                        action = lambda: session.x("xdotool", "click", what, check=True)
-                    self.assertEqual(next_report(session, "shown", action)["page"], page)
+                if kind == "key":
+                    action = lambda: session.key(what)
+                else:
+                    action = lambda: session.x("xdotool", "click", what, check=True)
+                shown = next_report(session, "shown", action, "after " + what)
+                self.assertEqual(shown["page"], page, "after " + what)
             self.assertEqual([k for k in session.listener.reports("key")
                               if k["key"].startswith("Arrow") and k["alt"] == "1"], [],
                              "the page saw a key that went back or forward")
@@ -251,12 +252,12 @@ class ZoomPrintTest(unittest.TestCase):
                 (ctrl_wheel("4"), 1.1), (ctrl_wheel("4"), 1.2), (ctrl_wheel("5"), 1.1),
                 ("ctrl+0", 1.0),
             ]
-            for action, level in steps:
-                with self.subTest(action=action, level=level):
-                    if isinstance(action, str):
-                        keys, action = action, lambda: session.key(keys)
-                    width = int(next_report(session, "width", action)["w"])
-                    self.assertAlmostEqual(width, PAGE_WIDTH / level, delta=2)
+            for number, (action, level) in enumerate(steps, 1):
+                step = "at step %d, to %.2f" % (number, level)
+                if isinstance(action, str):
+                    keys, action = action, lambda: session.key(keys)
+                width = int(next_report(session, "width", action, step)["w"])
+                self.assertAlmostEqual(width, PAGE_WIDTH / level, delta=2, msg=step)
 
     def test_ctrl_p_opens_the_print_dialog(self):
         with ReaderSession(window_manager=True) as session:
