@@ -34,9 +34,11 @@ Next page</a></body></html>
 """
 CONSOLE_MARKER = "console-line-from-the-manual"
 
-# What the runtime folder (a per-login tmpfs, emptied at log-out) may hold afterwards: folders
-# that every program of the session shares, left empty, and dconf's one-byte change flag, which
-# the network process's proxy look-up opens (see test_reading_the_manual_writes_nothing).
+# What the runtime folder (a per-login tmpfs, emptied at log-out) may hold afterwards, none of it
+# data of ours: the folders WebKit's sandbox shares with every other sandboxed program of the
+# session (our notes and sockets in them are gone), and dconf's one-byte change flag, which every
+# dconf reader of the session shares; it comes from the proxy look-up of the network process,
+# which only a viewer that ignored the desktop's proxy settings would avoid.
 SHARED_RUNTIME_ENTRIES = {
     os.path.join("XDG_RUNTIME_DIR", path): kinds for path, kinds in (
         (".flatpak", {"empty folder"}), ("webkitgtk", {"empty folder"}), ("dconf", {"folder"}),
