@@ -137,9 +137,9 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer self) {
   return Guarded<gboolean>(FALSE, [&]() -> gboolean {
     const ReaderCommand command = CommandForButton(event->button);
     if (command == ReaderCommand::None) return FALSE;
-    // WebKit 2.50 walks the history on these buttons by itself, but not every release the
-    // package may run on does; ours comes first and stops the event, so it is one step per press
-    // either way. Its release and the double-press events that follow are swallowed too.
+    // WebKit 2.50 walks the history on these buttons by itself; handled here, they do so
+    // whatever the WebKit release, and stopping the event keeps it to one step per press. Its
+    // release and the double-press events that follow are swallowed too.
     if (event->type == GDK_BUTTON_PRESS) Self(self)->Run(command);
     return TRUE;
   });

@@ -52,8 +52,9 @@ LINKS = {
     "web": 'href="%(web)s"',
     "mail": 'href="%(mail)s"',
     "next": 'href="%(other)s"',
+    "print": 'href="#" onclick="window.print(); return false"',
 }
-LINK_TOP, LINK_WIDTH, LINK_HEIGHT, LINK_GAP = 20, 140, 80, 20
+LINK_TOP, LINK_WIDTH, LINK_HEIGHT, LINK_GAP = 20, 120, 80, 20
 # The web link leads to the listener, which would hear of it should the pane follow the link.
 WEB_URI = "http://127.0.0.1:%(port)d/outside?from=%(name)s"
 MAIL_URI = "mailto:reader@example.org?subject=%s"
@@ -275,9 +276,10 @@ class ZoomPrintTest(unittest.TestCase):
             session.assert_viewer_running()
             self.assertEqual(session.windows_of_type("NORMAL"), [session.window])
 
-            # An open dialog does not hold the program up when the session ends.
-            session.key("ctrl+p")
-            wait_until(print_dialog, START_TIMEOUT, "the print dialog again")
+            # The page's own print button opens the same dialog, which does not hold the program
+            # up when the session ends.
+            session.click(session.window, *link_spot("print"))
+            wait_until(print_dialog, START_TIMEOUT, "the print dialog from window.print()")
             session.viewer.send_signal(signal.SIGTERM)
             self.assertEqual(session.wait_for_exit(), 0)
 
