@@ -22,6 +22,12 @@ namespace {
 
 using namespace skin_test;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedHeap = true;
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+
 // Bytes the heap holds in use, and the process's resident set; both only grow with a leak.
 std::int64_t HeapInUse() { return static_cast<std::int64_t>(mallinfo2().uordblks); }
 std::int64_t ResidentBytes() {
@@ -356,9 +362,12 @@ TEST(PointerStress, TenThousandEventsOverChangingStateFiles) {
   }
   EXPECT_GT(damagedLoads, kEvents / 10);
   // Generous bounds (a steady run grows the heap by a few kilobytes at most), which a leak of a
-  // few dozen bytes per event would still pass neither of.
-  EXPECT_LT(HeapInUse() - heapAfterWarmUp, std::int64_t{256} << 10);
-  EXPECT_LT(ResidentBytes() - residentAfterWarmUp, std::int64_t{16} << 20);
+  // few dozen bytes per event would still pass neither of. AddressSanitizer holds freed memory
+  // back on purpose, so there its leak checker does this job instead.
+  if (!kSanitizedHeap) {
+    EXPECT_LT(HeapInUse() - heapAfterWarmUp, std::int64_t{256} << 10);
+    EXPECT_LT(ResidentBytes() - residentAfterWarmUp, std::int64_t{16} << 20);
+  }
 }
 
 }  // namespace
