@@ -90,6 +90,12 @@ class NoStateTest(unittest.TestCase):
     """Reading the manual leaves nothing on disk: no settings, caches or website data."""
 
     def test_reading_the_manual_writes_nothing(self):
+        # Each way the session ends it runs the clean-up, which removes the sandbox's notes.
+        for end in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(end=end.name):
+                self.read_and_end(end)
+
+    def read_and_end(self, end):
         with Session(window_manager=False) as session:
             with open(os.path.join(session.app_dir, "Help", "Help.html"), "w",
                       encoding="utf-8") as f:
@@ -107,7 +113,7 @@ class NoStateTest(unittest.TestCase):
             session.listener.wait_for("loaded")
             session.click(window, 80, 40)
             session.listener.wait_for("second")
-            session.viewer.send_signal(signal.SIGTERM)
+            session.viewer.send_signal(end)
             self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
             session.wait_for_no_leftovers()
 
