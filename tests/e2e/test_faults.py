@@ -2,6 +2,7 @@
 
 import os
 import signal
+import socket
 import stat
 import unittest
 
@@ -155,6 +156,36 @@ class PageProcessTest(unittest.TestCase):
             self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
             session.wait_for_no_leftovers()
             self.assertEqual(len(session.listener.reports("loaded")), 3)
+
+    def test_a_page_whose_process_dies_again_while_it_reloads_is_left_alone(self):
+        # A picture from a listener that never answers keeps the page loading for good.
+        with socket.socket() as hanging, Session(window_manager=False) as session:
+            hanging.bind(("127.0.0.1", 0))
+            hanging.listen(8)
+            with open(os.path.join(session.app_dir, "Help", "Help.html"), "w") as f:
+                f.write(NEVER_LOADED_PAGE % {"port": session.listener.port,
+                                             "hanging": hanging.getsockname()[1]})
+            session.start_viewer()
+            window = session.wait_for_window()
+            for started in (1, 2):
+                wait_until(lambda: len(session.listener.reports("started")) >= started, 30,
+                           "the page to start loading (%d)" % started)
+                for pid in wait_until(lambda: web_processes(session.viewer.pid), 10,
+                                      "the viewer's web process"):
+                    os.kill(pid, signal.SIGKILL)
+            # The second death came before the reload had loaded: no third start.
+            self.assertTrue(session.stays_running(3), session.viewer_output())
+            self.assertEqual(len(session.listener.reports("started")), 2)
+            session.wait_for_focus(window)
+            session.key("Escape")
+            self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+
+
+NEVER_LOADED_PAGE = """<!DOCTYPE html>
+<html><head><title>Never loaded</title>
+<script>new Image().src = "http://127.0.0.1:%(port)d/started?t=" + Date.now();</script>
+</head><body><img src="http://127.0.0.1:%(hanging)d/never.png"></body></html>
+"""
 
 
 if __name__ == "__main__":
