@@ -266,15 +266,19 @@ class ZoomPrintTest(unittest.TestCase):
                 session.assert_viewer_running()
                 return session.windows("Print")
 
-            session.key("ctrl+p")
-            dialog = wait_until(print_dialog, START_TIMEOUT, "the print dialog")[0]
-            self.assertNotEqual(dialog, session.window)
-            session.wait_for_focus(dialog)
-            session.key("Escape")
-            wait_until(lambda: not session.windows("Print"), START_TIMEOUT,
-                       "the print dialog to close")
-            session.assert_viewer_running()
-            self.assertEqual(session.windows_of_type("NORMAL"), [session.window])
+            # On a Cyrillic layout the same key reads Ctrl+З; it prints as well.
+            for layout, keys in (("us", "ctrl+p"), ("ru,us", "ctrl+Cyrillic_ze")):
+                session.x("setxkbmap", "-layout", layout, check=True)
+                session.key(keys)
+                dialog = wait_until(print_dialog, START_TIMEOUT, "the print dialog on " + keys)[0]
+                self.assertNotEqual(dialog, session.window)
+                session.wait_for_focus(dialog)
+                session.key("Escape")
+                wait_until(lambda: not session.windows("Print"), START_TIMEOUT,
+                           "the print dialog to close")
+                session.assert_viewer_running()
+                self.assertEqual(session.windows_of_type("NORMAL"), [session.window])
+                session.wait_for_focus(session.window)
 
             # The page's own print button opens the same dialog, which does not hold the program
             # up when the session ends.
