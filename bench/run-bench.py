@@ -525,6 +525,11 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
             rss += r
         result.update(pss_mb=pss / 1024, rss_mb=rss / 1024, procs=len(tree),
                       names=sorted(tree.values()))
+        # PSS splits each shared page among all processes that map it, so web processes of other
+        # programs on the machine make this tree's PSS smaller; their number goes with the result.
+        result["other_web_processes"] = sum(
+            1 for pid, (_, comm) in read_proc_table().items()
+            if comm.startswith("WebKitWebProces") and pid not in tree)
 
         # Threads live through the idle time, so their own counts give it to the nanosecond.
         cpu_before = {pid: live_threads_ns(pid) for pid in tree}
@@ -679,6 +684,10 @@ def main():
                      None)
         if names:
             print(f"- `{cand.name}` processes: {', '.join(names)}")
+    shared = [r for r in results if r.get("other_web_processes")]
+    if shared:
+        print(f"- {len(shared)} of {len(results)} runs took their memory while other programs' "
+              "WebKit web processes ran on this machine, which lowers PSS (not RSS)")
     for r in results:
         if "error" in r:
             print(f"- `{r['candidate']}` run {r['run']}: {r['error']}")
