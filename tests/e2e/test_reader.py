@@ -99,12 +99,16 @@ def write_manual(session):
                             "top": LINK_TOP, "width": LINK_WIDTH, "height": LINK_HEIGHT})
 
 
-def fake_link_handler(session):
-    """Makes a script the desktop's default for web and mail links; returns the XDG variables
-    that select it and the file it writes each URI it gets to, one a line."""
+def private_desktop(session):
+    """Makes a script the desktop's default for web and mail links, and a file the only printer;
+    returns the XDG variables that select them and the file the script writes each URI it gets
+    to, one a line."""
     xdg = os.path.join(session.root, "xdg")
     config, data = os.path.join(xdg, "config"), os.path.join(xdg, "data")
-    os.makedirs(config)
+    os.makedirs(os.path.join(config, "gtk-3.0"))
+    # Whatever printers the machine has, the tests print to a file.
+    with open(os.path.join(config, "gtk-3.0", "settings.ini"), "w") as f:
+        f.write("[Settings]\ngtk-print-backends=file\n")
     os.makedirs(os.path.join(data, "applications"))
     opened = os.path.join(xdg, "opened")
     script = os.path.join(xdg, "handler")
@@ -146,7 +150,7 @@ class ReaderSession(Session):
         super().__enter__()
         try:
             write_manual(self)
-            xdg_env, self.opened = fake_link_handler(self)
+            xdg_env, self.opened = private_desktop(self)
             self.start_viewer(extra_env=xdg_env)
             self.window = self.wait_for_window()
             self.listener.wait_for("shown")
@@ -260,13 +264,13 @@ class ZoomPrintTest(unittest.TestCase):
                 width = int(next_report(session, "width", action, step)["w"])
                 self.assertAlmostEqual(width, PAGE_WIDTH / level, delta=2, msg=step)
 
-    def test_ctrl_p_opens_the_print_dialog(self):
+    def test_ctrl_p_prints_through_the_print_dialog(self):
         with ReaderSession(window_manager=True) as session:
             def print_dialog():
                 session.assert_viewer_running()
                 return session.windows("Print")
 
-            # On a Cyrillic layout the same key reads Ctrl+З; it prints as well.
+            # On a Cyrillic layout the same key reads Ctrl+З; it opens the dialog as well.
             for layout, keys in (("us", "ctrl+p"), ("ru,us", "ctrl+Cyrillic_ze")):
                 session.x("setxkbmap", "-layout", layout, check=True)
                 session.key(keys)
@@ -279,6 +283,21 @@ class ZoomPrintTest(unittest.TestCase):
                 session.assert_viewer_running()
                 self.assertEqual(session.windows_of_type("NORMAL"), [session.window])
                 session.wait_for_focus(session.window)
+            session.x("setxkbmap", "-layout", "us", check=True)
+
+            # The dialog's choice is printed: the first printer is the file (output.pdf).
+            session.key("ctrl+p")
+            dialog = wait_until(print_dialog, START_TIMEOUT, "the print dialog to print")[0]
+            session.wait_for_focus(dialog)
+            session.key("Down", "Return")
+            printed = os.path.join(session.cwd, "output.pdf")
+
+            def pdf_written():
+                if session.windows("Print") or not os.path.exists(printed):
+                    return False
+                with open(printed, "rb") as f:
+                    return f.read(5) == b"%PDF-"
+            wait_until(pdf_written, START_TIMEOUT, "the page printed to " + printed)
 
             # The page's own print button opens the same dialog, which does not hold the program
             # up when the session ends.
