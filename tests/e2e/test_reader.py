@@ -179,14 +179,14 @@ class LinksTest(unittest.TestCase):
 
     def test_web_and_mail_links_go_to_the_desktop_and_the_pane_stays(self):
         with ReaderSession() as session:
-            expected = []
             web_uri = WEB_URI % {"port": session.listener.port, "name": "one"}
             for link, uri in (("web", web_uri), ("mail", MAIL_URI % "one")):
                 with self.subTest(link=link):
                     session.click(session.window, *link_spot(link))
-                    expected.append(uri)
-                    wait_until(lambda: handed_out(session.opened) == expected, START_TIMEOUT,
+                    wait_until(lambda: uri in handed_out(session.opened), START_TIMEOUT,
                                "the desktop's handler to get %s" % uri)
+            # Each once, in the order clicked.
+            self.assertEqual(handed_out(session.opened), [web_uri, MAIL_URI % "one"])
             # The first page is still there and still has the keyboard: it hears the next key.
             self.assertEqual(next_report(session, "key", lambda: session.key("x"))["page"], "one")
             self.assertEqual(len(session.listener.reports("shown")), 1)
