@@ -35,6 +35,8 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBoundsDirect(int left, int top, int width, int height) {
+  left = ClampDistance(left), top = ClampDistance(top);
+  width = ClampDistance(width), height = ClampDistance(height);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   Invalidate();
   left_ = left;
@@ -46,6 +48,8 @@ void TControl::SetBoundsDirect(int left, int top, int width, int height) {
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   if (auto_size_ && !IsLoading()) CanAutoSize(width, height);
+  left = ClampDistance(left), top = ClampDistance(top);
+  width = ClampDistance(width), height = ClampDistance(height);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   SetBoundsDirect(left, top, width, height);
   RequestAlign();

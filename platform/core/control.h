@@ -41,6 +41,15 @@ using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, TShift
 // Windows' MulDiv: a * b / c rounded to the nearest integer, halves away from zero.
 int MulDiv(int a, int b, int c);
 
+// The farthest a control's position, size or inset reaches; anything farther is cut to it, so the
+// layout's sums and differences of a few of them stay far inside int whatever a description says.
+inline constexpr int kLargestControlDistance = 1 << 24;
+inline int ClampDistance(int value) {
+  return value > kLargestControlDistance    ? kLargestControlDistance
+         : value < -kLargestControlDistance ? -kLargestControlDistance
+                                            : value;
+}
+
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner);

@@ -50,6 +50,7 @@ void TCoolLabel::SetShadowColor(TColor value) {
 }
 
 void TCoolLabel::SetShadowSize(int value) {
+  value = ClampDistance(value);
   if (value == shadow_size_) return;
   shadow_size_ = value;
   AdjustSize();

@@ -25,6 +25,7 @@ void TCustomPanel::SetBevelOuter(TBevelCut value) {
 }
 
 void TCustomPanel::SetBevelWidth(int value) {
+  value = ClampDistance(value);
   if (value == bevel_width_) return;
   bevel_width_ = value;
   Realign();
@@ -32,6 +33,7 @@ void TCustomPanel::SetBevelWidth(int value) {
 }
 
 void TCustomPanel::SetBorderWidth(int value) {
+  value = ClampDistance(value);
   if (value == border_width_) return;
   border_width_ = value;
   Realign();

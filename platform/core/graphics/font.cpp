@@ -2,7 +2,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 PangoFontDescription* NewPangoFontDescription(const TFont& font) {
@@ -10,7 +12,10 @@ PangoFontDescription* NewPangoFontDescription(const TFont& font) {
   pango_font_description_set_family(desc, font.Name.c_str());
   // A negative height is the character height, which is the font's em size; a positive one
   // includes the internal leading, which pango has no separate notion of, so both map to the size.
-  const int px = std::abs(font.Height) > 0 ? std::abs(font.Height) : 11;
+  // Sizes beyond any screen are cut, so the size in pango units stays inside int.
+  constexpr long long kLargestPixels = 4096;
+  const long long height = std::llabs(static_cast<long long>(font.Height));
+  const int px = height > 0 ? static_cast<int>(std::min(height, kLargestPixels)) : 11;
   pango_font_description_set_absolute_size(desc, px * PANGO_SCALE);
   pango_font_description_set_weight(desc,
                                     font.Style & fsBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
