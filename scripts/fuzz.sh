@@ -21,10 +21,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz-}"
 
 # The description fuzzer gets every quoted name in the code that registers classes, settings and
-# handlers as its dictionary, so it need not guess them a letter at a time.
+# handlers as its dictionary, so it need not guess them a letter at a time, and the numbers at the
+# ends of the ranges settings are stored in.
 dict="$build/description.dict"
 {
-  printf '"%s"\n' object end asset "asset(" "= " ": " "'" "''" "#13" "[" "]" "," "//" True False
+  printf '"%s"\n' object end asset "asset(" "= " ": " "'" "''" "#13" "[" "]" "," "//" True False \
+    0 -1 2147483647 -2147483648 4294967295 9223372036854775807 -9223372036854775808
   grep -ohE '"[A-Za-z_][A-Za-z0-9_.]*"' platform/core/*.cpp window/*.cpp controls/*.cpp \
     2>/dev/null | sort -u
 } >"$dict"
