@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything warning-free, and runs every test: the unit tests on
-# the recording backend and the end-to-end tests of the real program under Xvfb.
+# Installs what is missing, builds everything warning-free, and runs every test: the unit tests
+# under the sanitizers, each fuzzer for a bounded time, then the unit tests on the recording
+# backend, the install checks and the end-to-end tests of the real program under Xvfb. Every part
+# runs even when an earlier one fails; the main test run comes last so its summary closes the
+# output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_WERROR=ON
 cmake --build build-test -j "$jobs"
-ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
-scripts/sanitize.sh
-scripts/fuzz.sh
+status=0
+scripts/sanitize.sh || status=1
+scripts/fuzz.sh || status=1
+ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600 || status=1
+exit $status
