@@ -11,6 +11,7 @@
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/keep_no_state.h"
+#include "platform/gtk/rendering_choices.h"
 #include "platform/gtk/message_box.h"
 #include "platform/gtk/posted_queue.h"
 #include "platform/gtk/session_end.h"
@@ -113,6 +114,8 @@ std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv) {
   // A stable program name gives the window a stable WM_CLASS, whatever the executable is called.
   g_set_prgname("manual-viewer");
   TurnOffGraphicsDiskCache();
+  ChooseRenderingBeforeInit();
   gtk_init(argc, argv);
+  ChooseRenderingAfterInit();
   return std::make_unique<GtkBackend>();
 }
