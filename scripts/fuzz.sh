@@ -46,7 +46,13 @@ for t in "${targets[@]}"; do
   [ -d tests/fixtures/fuzz-regressions/"$t" ] && inputs+=(tests/fixtures/fuzz-regressions/"$t")
   args=(-artifact_prefix="$artifacts/" -timeout=20 -rss_limit_mb=2560 -max_len="${max_len[$t]}"
         -use_value_profile=1 -print_final_stats=1)
-  [ "$t" = description ] && args+=(-dict="$dict")
+  if [ "$t" = description ]; then
+    # Leaks are checked once, when the run ends, rather than after each input: pango matches fonts
+    # on threads of its own, and a block one of them holds while an input ends was once reported
+    # as leaked after a single input and never again when that input was run alone. A real leak is
+    # still reported at the end and fails the run, only without the one input that caused it.
+    args+=(-dict="$dict" -detect_leaks=0)
+  fi
   if [ "$seconds" -gt 0 ]; then
     # New finds go to the build's own corpus, never into the committed seeds.
     args+=(-max_total_time="$seconds" "$corpus")
