@@ -67,6 +67,8 @@ namespace props {
 
 [[noreturn]] void Fail(const TPropertyValue& v, const std::string& what);
 long long AsInt(const TPropertyValue& v);
+// A number that must fit a 32-bit setting; one outside that range is an error, not wrapped.
+int AsInt32(const TPropertyValue& v);
 bool AsBool(const TPropertyValue& v);
 const std::string& AsString(const TPropertyValue& v);
 TColor AsColor(const TPropertyValue& v);
@@ -89,7 +91,7 @@ TPropInfo Int(std::string name, std::function<int(const C&)> get, std::function<
               std::optional<int> def = {}) {
   return {name,
           [set](TComponent& c, const TPropertyValue& v, const TReadContext&) {
-            set(As<C>(c), static_cast<int>(AsInt(v)));
+            set(As<C>(c), AsInt32(v));
           },
           [get](const TComponent& c) -> std::optional<TPropertyValue> {
             return TPropertyValue::Int(get(As<C>(c)));

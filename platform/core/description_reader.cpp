@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/class_registry.h"
 
@@ -11,6 +12,12 @@ void Fail(const TPropertyValue& v, const std::string& what) {
 long long AsInt(const TPropertyValue& v) {
   if (v.kind != TPropertyValue::Integer) Fail(v, "expected a number");
   return v.integer;
+}
+
+int AsInt32(const TPropertyValue& v) {
+  const long long n = AsInt(v);
+  if (n < INT32_MIN || n > INT32_MAX) Fail(v, "number out of range");
+  return static_cast<int>(n);
 }
 
 bool AsBool(const TPropertyValue& v) {

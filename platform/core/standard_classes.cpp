@@ -41,7 +41,7 @@ std::vector<TPropInfo> FontProps() {
   auto charset = [](const TPropertyValue& v) -> int {
     if (v.kind == TPropertyValue::Ident && v.text == "DEFAULT_CHARSET") return DEFAULT_CHARSET;
     if (v.kind == TPropertyValue::Ident && v.text == "ANSI_CHARSET") return ANSI_CHARSET;
-    return static_cast<int>(AsInt(v));
+    return AsInt32(v);
   };
   return {
       {"Font.Charset",
@@ -66,7 +66,7 @@ std::vector<TPropInfo> FontProps() {
        std::nullopt},
       {"Font.Height",
        [](TComponent& c, const TPropertyValue& v, const TReadContext&) {
-         ChangeFont(As<TControl>(c), [&](TFont& f) { f.Height = static_cast<int>(AsInt(v)); });
+         ChangeFont(As<TControl>(c), [&](TFont& f) { f.Height = AsInt32(v); });
        },
        [](const TComponent& c) {
          return OwnFont(As<TControl>(c), TPropertyValue::Int(As<TControl>(c).Font().Height));

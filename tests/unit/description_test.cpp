@@ -80,6 +80,11 @@ TEST(DescriptionReader, FaultsInSettingsAndClasses) {
        "t:4: a second object named \"P\""},
       {"object F: TForm\n  object P: TPanel\n    Anchors = [akUp]\n  end\nend",
        "t:3: P.Anchors: unknown set element \"akUp\""},
+      // A number beyond a 32-bit setting is refused rather than wrapped to another value.
+      {"object F: TForm\n  object P: TPanel\n    Width = 4294967396\n  end\nend",
+       "t:3: P.Width: number out of range"},
+      {"object F: TForm\n  Font.Height = -2147483649\nend",
+       "t:2: F.Font.Height: number out of range"},
   };
   for (const auto& c : cases) {
     TestBackend backend;
