@@ -26,6 +26,9 @@ GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize c
 }
 
 int OnDisplayIoError(Display*) {
+  // Marked here already, not only in the exit handler: a fatal GDK error met on the way between
+  // the two must end the program as the loss does.
+  g_display_lost.store(true);
   g_message("manual-viewer: the connection to the display was lost; ending");
   return 0;  // Returning lets Xlib go on to the exit handler instead of exiting with 1.
 }
