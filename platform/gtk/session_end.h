@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-struct _XDisplay;
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own tag
 
 // Calls `end` (which posts the quit request) from the main loop when a termination signal
 // arrives, and from inside Xlib when the display connection breaks.
