@@ -7,7 +7,6 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/graphics/canvas.h"
 #include "platform/core/image.h"
-#include "platform/core/palette_check.h"
 #include "platform/core/placement.h"
 
 TOrganicShapeButton::TOrganicShapeButton(TComponent* owner)
@@ -52,41 +51,17 @@ void TOrganicShapeButton::SetTransparent(bool value) { SetFlag(transparent_, val
 void TOrganicShapeButton::SetProportional(bool value) { SetFlag(proportional_, value); }
 
 TRect TOrganicShapeButton::DestRect() const {
-  return PictureDestRect(picture_->Width(), picture_->Height(), ClientWidth(), ClientHeight(),
-                         stretch_, proportional_, center_);
-}
-
-bool TOrganicShapeButton::PaletteChanged() {
-  return QueryPictureControlPalette(*this, picture_->Graphic(), drawing_);
+  return PictureControlDestRect(*this, *picture_, {stretch_, proportional_, center_, transparent_});
 }
 
 void TOrganicShapeButton::PictureChanged() {
-  if (ResizesToPicture(AutoSize(), picture_->Width(), picture_->Height()))
-    SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
-  if (TGraphic* graphic = picture_->Graphic()) {
-    const TGraphicKind kind = graphic->Kind();
-    if (kind != TGraphicKind::Metafile && kind != TGraphicKind::Icon)
-      graphic->SetTransparent(transparent_);
-    if (PictureCoversControl(true, graphic->Transparent(), DestRect(), Width(), Height()))
-      IncludeStyle(csOpaque);
-    else
-      ExcludeStyle(csOpaque);
-    if (PaletteChanged() && drawing_) Update();
-  } else {
-    ExcludeStyle(csOpaque);
-  }
-  if (!drawing_) Invalidate();
+  FollowPictureChange(*this, *picture_, {stretch_, proportional_, center_, transparent_}, drawing_);
 }
 
 void TOrganicShapeButton::PictureProgress(TObject* sender, TProgressStage stage, int percentDone,
                                           bool redrawNow, const TRect& rect,
                                           const std::string& message) {
-  if (incremental_display_ && redrawNow) {
-    // The core paints controls only inside the window's paint, so painting at once is an
-    // invalidation carried out on the spot.
-    if (!PaletteChanged()) Invalidate();
-    Update();
-  }
+  if (incremental_display_ && redrawNow) RedrawWhileLoading(*this, *picture_, drawing_);
   if (OnProgress) OnProgress(sender, stage, percentDone, redrawNow, rect, message);
 }
 

@@ -95,7 +95,6 @@ class TOrganicShapeButton : public TGraphicControl {
   void PictureChanged();
   void PictureProgress(TObject* sender, TProgressStage stage, int percentDone, bool redrawNow,
                        const TRect& rect, const std::string& message);
-  bool PaletteChanged();
   // Loads a state picture when the file exists; a read error leaves the picture as it was and
   // goes on to the caller.
   void LoadStatePicture(const char* name);

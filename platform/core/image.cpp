@@ -49,35 +49,16 @@ void TImage::SetTransparent(bool value) {
 }
 
 TRect TImage::DestRect() const {
-  return PictureDestRect(picture_->Width(), picture_->Height(), ClientWidth(), ClientHeight(),
-                         stretch_, proportional_, center_);
+  return PictureControlDestRect(*this, *picture_, {stretch_, proportional_, center_, transparent_});
 }
 
 void TImage::PictureChanged(TObject*) {
-  if (ResizesToPicture(AutoSize(), picture_->Width(), picture_->Height()))
-    SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
-  if (TGraphic* graphic = picture_->Graphic()) {
-    const TGraphicKind kind = graphic->Kind();
-    if (kind != TGraphicKind::Metafile && kind != TGraphicKind::Icon)
-      graphic->SetTransparent(transparent_);
-    if (PictureCoversControl(true, graphic->Transparent(), DestRect(), Width(), Height()))
-      IncludeStyle(csOpaque);
-    else
-      ExcludeStyle(csOpaque);
-    if (QueryPictureControlPalette(*this, picture_->Graphic(), drawing_) && drawing_) Update();
-  } else {
-    ExcludeStyle(csOpaque);
-  }
-  if (!drawing_) Invalidate();
+  FollowPictureChange(*this, *picture_, {stretch_, proportional_, center_, transparent_}, drawing_);
 }
 
 void TImage::PictureProgress(TObject* sender, TProgressStage stage, int percentDone, bool redrawNow,
                              const TRect& rect, const std::string& message) {
-  if (incremental_display_ && redrawNow) {
-    // Painting at once is a repaint now: the core paints controls only inside the window's paint.
-    if (!QueryPictureControlPalette(*this, picture_->Graphic(), drawing_)) Invalidate();
-    Update();
-  }
+  if (incremental_display_ && redrawNow) RedrawWhileLoading(*this, *picture_, drawing_);
   if (OnProgress) OnProgress(sender, stage, percentDone, redrawNow, rect, message);
 }
 
@@ -90,6 +71,39 @@ TCanvas& TImage::Canvas() { return PictureControlCanvas(*this, *picture_); }
 
 void TImage::Paint(TCanvas& canvas) {
   PaintPictureControl(*this, canvas, *picture_, DestRect(), drawing_);
+}
+
+TRect PictureControlDestRect(const TControl& control, const TPicture& picture,
+                             const TPictureFlags& flags) {
+  return PictureDestRect(picture.Width(), picture.Height(), control.ClientWidth(),
+                         control.ClientHeight(), flags.stretch, flags.proportional, flags.center);
+}
+
+void FollowPictureChange(TControl& control, const TPicture& picture, const TPictureFlags& flags,
+                         bool drawing) {
+  if (ResizesToPicture(control.AutoSize(), picture.Width(), picture.Height()))
+    control.SetBounds(control.Left(), control.Top(), picture.Width(), picture.Height());
+  if (TGraphic* graphic = picture.Graphic()) {
+    const TGraphicKind kind = graphic->Kind();
+    if (kind != TGraphicKind::Metafile && kind != TGraphicKind::Icon)
+      graphic->SetTransparent(flags.transparent);
+    if (PictureCoversControl(true, graphic->Transparent(),
+                             PictureControlDestRect(control, picture, flags), control.Width(),
+                             control.Height()))
+      control.IncludeStyle(csOpaque);
+    else
+      control.ExcludeStyle(csOpaque);
+    if (QueryPictureControlPalette(control, graphic, drawing) && drawing) control.Update();
+  } else {
+    control.ExcludeStyle(csOpaque);
+  }
+  if (!drawing) control.Invalidate();
+}
+
+void RedrawWhileLoading(TControl& control, const TPicture& picture, bool drawing) {
+  // Painting at once is a repaint now: the core paints controls only inside the window's paint.
+  if (!QueryPictureControlPalette(control, picture.Graphic(), drawing)) control.Invalidate();
+  control.Update();
 }
 
 void PaintPictureControl(TControl& control, TCanvas& canvas, const TPicture& picture,

@@ -67,6 +67,27 @@ class TImage : public TGraphicControl {
 // opaque so the glass does not show through.
 void PaintPicture(TControl& control, TCanvas& canvas, const TPicture& picture, const TRect& dest);
 
+// A picture control's placement flags and the transparency it passes on to its graphic.
+struct TPictureFlags {
+  bool stretch = false;
+  bool proportional = false;
+  bool center = false;
+  bool transparent = false;
+};
+
+// Where a picture control draws its picture, by the placement rules.
+TRect PictureControlDestRect(const TControl& control, const TPicture& picture,
+                             const TPictureFlags& flags);
+
+// A picture control's follow-up to a change of its picture or of one of its flags: size on
+// picture change, transparency passed on (not to a metafile or an icon), opacity, the palette
+// check, and a repaint unless the control is painting at that moment.
+void FollowPictureChange(TControl& control, const TPicture& picture, const TPictureFlags& flags,
+                         bool drawing);
+
+// A picture control's redraw while its picture loads progressively.
+void RedrawWhileLoading(TControl& control, const TPicture& picture, bool drawing);
+
 // The painting of a picture control: the designer's dashed outline, then the picture into dest,
 // with `drawing` set for the time of it (restored also when drawing throws).
 void PaintPictureControl(TControl& control, TCanvas& canvas, const TPicture& picture,
