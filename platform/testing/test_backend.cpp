@@ -127,18 +127,22 @@ void TestBackend::PostQuit() {
   queue_.push_back([] { throw QuitMarker{}; });
 }
 
+bool TestBackend::HandleNext() {
+  auto message = std::move(queue_.front());
+  queue_.pop_front();
+  try {
+    message();
+  } catch (const QuitMarker&) {
+    loopEnded = true;
+    return false;
+  }
+  return true;
+}
+
 void TestBackend::RunLoop() {
   loopEnded = false;
-  while (!queue_.empty()) {
-    auto message = std::move(queue_.front());
-    queue_.pop_front();
-    try {
-      message();
-    } catch (const QuitMarker&) {
-      loopEnded = true;
-      return;
-    }
-  }
+  while (!queue_.empty())
+    if (!HandleNext()) return;
   // A loop with nothing left to do and no quit would wait forever on a real desktop; a test that
   // gets here forgot to end it, so say so rather than hang.
   loopEnded = false;
@@ -146,15 +150,7 @@ void TestBackend::RunLoop() {
 
 void TestBackend::Pump() {
   std::size_t n = queue_.size();
-  while (n-- > 0 && !queue_.empty()) {
-    auto message = std::move(queue_.front());
-    queue_.pop_front();
-    try {
-      message();
-    } catch (const QuitMarker&) {
-      loopEnded = true;
-    }
-  }
+  while (n-- > 0 && !queue_.empty()) HandleNext();
 }
 
 void TestBackend::MessageBox(const TMessageBoxRequest& request) {

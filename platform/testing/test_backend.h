@@ -133,6 +133,8 @@ class TestBackend : public Backend {
 
  private:
   friend class TestWindow;
+  // Handles the first waiting message; false when it was the quit request.
+  bool HandleNext();
   std::deque<std::function<void()>> queue_;
   struct QuitMarker {};
 };
