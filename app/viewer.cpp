@@ -1,8 +1,8 @@
 #include "app/viewer.h"
 
-#include "app/startup.h"
 #include "platform/core/application.h"
 #include "window/Unit1.h"
+#include "window/startup.h"
 
 int RunViewer(Backend& backend, std::vector<std::string> args) {
   int exit_code = 0;

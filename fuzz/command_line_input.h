@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/startup.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/core/application.h"
 #include "platform/testing/test_backend.h"
+#include "window/startup.h"
 
 namespace fuzz {
 

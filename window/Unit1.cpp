@@ -1,10 +1,10 @@
 #include "window/Unit1.h"
 
-#include "app/startup.h"
 #include "controls/skin_classes.h"
 #include "platform/core/application.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/graphics/icon_file.h"
+#include "window/startup.h"
 
 std::span<const unsigned char> window_files_find(std::string_view name);
 

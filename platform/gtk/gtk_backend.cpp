@@ -11,9 +11,9 @@
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/keep_no_state.h"
-#include "platform/gtk/rendering_choices.h"
 #include "platform/gtk/message_box.h"
 #include "platform/gtk/posted_queue.h"
+#include "platform/gtk/rendering_choices.h"
 #include "platform/gtk/session_end.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/gtk/browser_profile.h"
-#include "platform/gtk/reader_policy.h"
+#include "platform/gtk/reader/reader_policy.h"
 
 GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
     : view_(profile.NewWebView()), recovery_(WEBKIT_WEB_VIEW(view_)) {

@@ -1,8 +1,8 @@
 // The manual pane's rules for links, shortcut keys and zoom steps, without a display.
 #include <gtest/gtest.h>
 
-#include "platform/gtk/link_route.h"
-#include "platform/gtk/reader_commands.h"
+#include "platform/gtk/reader/link_route.h"
+#include "platform/gtk/reader/reader_commands.h"
 
 namespace {
 

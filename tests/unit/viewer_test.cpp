@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
 #include "platform/core/application.h"
 #include "platform/core/exceptions.h"
 #include "platform/testing/test_backend.h"
 #include "window/Unit1.h"
+#include "window/startup.h"
 
 namespace {
 

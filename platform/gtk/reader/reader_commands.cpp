@@ -1,4 +1,4 @@
-#include "platform/gtk/reader_commands.h"
+#include "platform/gtk/reader/reader_commands.h"
 
 #include <array>
 

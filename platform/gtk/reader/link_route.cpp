@@ -1,4 +1,4 @@
-#include "platform/gtk/link_route.h"
+#include "platform/gtk/reader/link_route.h"
 
 #include <algorithm>
 #include <array>

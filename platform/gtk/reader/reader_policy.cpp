@@ -1,9 +1,9 @@
-#include "platform/gtk/reader_policy.h"
+#include "platform/gtk/reader/reader_policy.h"
 
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/link_route.h"
-#include "platform/gtk/page_printer.h"
-#include "platform/gtk/reader_commands.h"
+#include "platform/gtk/reader/link_route.h"
+#include "platform/gtk/reader/page_printer.h"
+#include "platform/gtk/reader/reader_commands.h"
 
 namespace {
 
