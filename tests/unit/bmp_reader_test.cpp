@@ -127,6 +127,68 @@ INSTANTIATE_TEST_SUITE_P(Formats, BmpFixtureTest, ::testing::ValuesIn(kFixtureCa
                            return n;
                          });
 
+// Writers may leave bytes between the header, its masks or its colour table and the pixels, for
+// alignment; the file header's pixel offset says where the pixels start. Every form is read with
+// a gap of 1, 2 and 4 bytes of junk there, from a file and from memory, and must give the same
+// image as without the gap.
+struct GapCase {
+  FixtureCase form;
+  int gap;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.form.name << " +" << c.gap; }
+
+Bytes WithGap(Bytes b, int gap) {
+  const std::uint32_t offset = b[10] | b[11] << 8 | b[12] << 16 | std::uint32_t{b[13]} << 24;
+  b.insert(b.begin() + offset, static_cast<std::size_t>(gap), 0xA5);
+  Put32(b, 10, offset + static_cast<std::uint32_t>(gap));
+  Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+  return b;
+}
+
+class BmpGapTest : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(BmpGapTest, PixelsStartAtTheDeclaredOffset) {
+  const GapCase& c = GetParam();
+  const fs::path original = kFixtures / (std::string(c.form.name) + ".bmp");
+  const Bytes expected = ReadAll(kFixtures / (std::string(c.form.name) + ".rgba"));
+  ASSERT_EQ(expected.size(), 7u * 5u * 4u) << "fixtures missing: run make-fixtures.sh";
+  const Bytes bytes = WithGap(ReadAll(original), c.gap);
+  TempDir dir;
+  const fs::path file = dir.path() / "gap picture.bmp";
+  WriteAll(file, bytes);
+  for (int fromFile = 0; fromFile < 2; ++fromFile) {
+    TBitmap bitmap;
+    if (fromFile)
+      bitmap.LoadFromFile(file.string());
+    else
+      bitmap.LoadFromMemory(bytes, c.form.name);
+    ASSERT_EQ(bitmap.Width(), 7);
+    ASSERT_EQ(bitmap.Height(), 5);
+    EXPECT_EQ(bitmap.BitCount(), c.form.bitCount);
+    EXPECT_EQ(static_cast<int>(bitmap.Palette().size()), c.form.paletteEntries);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x)
+        ASSERT_EQ(bitmap.PixelArgb(x, y), Expected(&expected[(y * 7 + x) * 4]))
+            << (fromFile ? "file" : "memory") << ", pixel " << x << "," << y;
+  }
+}
+
+std::vector<GapCase> GapCases() {
+  std::vector<GapCase> cases;
+  for (const FixtureCase& form : kFixtureCases)
+    for (int gap : {1, 2, 4}) cases.push_back({form, gap});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BmpGapTest, ::testing::ValuesIn(GapCases()),
+                         [](const auto& info) {
+                           std::string n = info.param.form.name;
+                           for (char& ch : n)
+                             if (ch == '-') ch = '_';
+                           return n + "_gap" + std::to_string(info.param.gap);
+                         });
+
 TEST(BmpReader, PaletteIsKeptAsStored) {
   const Bytes file = ReadAll(kFixtures / "pal8-short.bmp");
   TBitmap bitmap;

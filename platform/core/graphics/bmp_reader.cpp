@@ -140,8 +140,27 @@ struct GErrorRelease {
   void operator()(GError* error) const { g_error_free(error); }
 };
 
+// gdk-pixbuf takes the pixels of bit-field and RLE images to start right after the masks or the
+// colour table, whatever the pixel offset says; writers that align the pixels leave a gap there.
+// Such a file is handed over with the gap closed, so every form is read from the declared offset.
+std::vector<std::uint8_t> WithoutGap(std::span<const std::uint8_t> bytes, const TBmpHeader& h) {
+  std::vector<std::uint8_t> joined(bytes.begin(), bytes.begin() + h.HeadBytes);
+  joined.insert(joined.end(), bytes.begin() + h.PixelOffset, bytes.end());
+  const auto put32 = [&](std::size_t at, std::uint64_t v) {
+    for (int i = 0; i < 4; ++i) joined[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(2, joined.size());
+  put32(10, h.HeadBytes);
+  return joined;
+}
+
 CairoSurfacePtr DecodeWithPixbuf(std::span<const std::uint8_t> bytes, const TBmpHeader& h,
                                  const std::string& name) {
+  std::vector<std::uint8_t> joined;
+  if (h.PixelOffset != h.HeadBytes) {
+    joined = WithoutGap(bytes, h);
+    bytes = joined;
+  }
   GError* createError = nullptr;
   std::unique_ptr<GdkPixbufLoader, GObjectRelease> loader(
       gdk_pixbuf_loader_new_with_type("bmp", &createError));
@@ -341,6 +360,7 @@ TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head, std::uint64_t fileS
     for (std::uint64_t at = tableStart; at < tableEnd; at += entry)
       h.Palette.push_back({head[at + 2], head[at + 1], head[at]});
   }
+  h.HeadBytes = static_cast<std::uint32_t>(tableEnd);
   if (h.PixelOffset < tableEnd)
     throw Invalid(
         name, "the pixel data offset " + std::to_string(h.PixelOffset) + " lies inside the header");

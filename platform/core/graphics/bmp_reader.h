@@ -1,6 +1,7 @@
 // Reads device-independent bitmap files. The header is checked here, against the file's real
 // length and a pixel budget, before any decoder sees the data or anything sized by the header is
-// allocated; the pixels are then decoded by gdk-pixbuf, except for the one form it gets wrong.
+// allocated; the pixels are then decoded by gdk-pixbuf, except for the forms decoded faster or
+// more faithfully here. Every decoder reads the pixels from the offset the file header declares.
 // Every failure is an EInvalidGraphic whose message names the file.
 #pragma once
 
@@ -26,6 +27,8 @@ struct TBmpHeader {
   int BitCount = 0;
   std::uint32_t Compression = biRgb;
   std::uint32_t PixelOffset = 0;
+  // Where the header, its masks and its colour table end; the pixels may start later.
+  std::uint32_t HeadBytes = 0;
   // Colour masks of a bit-field image (also the implied ones of 16 and 32-bit BI_RGB).
   std::uint32_t RedMask = 0, GreenMask = 0, BlueMask = 0, AlphaMask = 0;
   // The colour table of a palette-based image, as many entries as the file declares.
