@@ -1,28 +1,25 @@
-// The skin's picture button: a windowless control that shows one picture, placed by the picture
-// placement rules, raises the usual click and mouse events, and swaps its picture for the state
-// picture files of the current directory as the pointer moves over it, presses, releases and
-// leaves.
+// The skin's picture button: a picture control that raises the usual click and mouse events and
+// swaps its picture for the state picture files of the current directory as the pointer moves over
+// it, presses, releases and leaves.
 #pragma once
 
 #include <memory>
 #include <span>
 #include <string>
 
-#include "platform/core/control.h"
 #include "platform/core/graphics/bitmap.h"
-#include "platform/core/graphics/picture.h"
+#include "platform/core/picture_control.h"
 
 // The state pictures, looked up by bare name, so in the process's current directory.
 inline constexpr const char* kNormalStatePicture = "res.close.bmp";
 inline constexpr const char* kOverStatePicture = "res.close.over.bmp";
 inline constexpr const char* kDownStatePicture = "res.close.down.bmp";
 
-class TOrganicShapeButton : public TGraphicControl {
+class TOrganicShapeButton : public TPictureControl {
  public:
   // Starts 105 x 105 with the normal state picture when the current directory has one; a file
   // that is there but cannot be read is reported in the error box and the button starts empty.
   explicit TOrganicShapeButton(TComponent* owner);
-  ~TOrganicShapeButton() override;
 
   // Kept for the description; neither is used in drawing or input handling.
   TBitmap& Mask() { return *mask_; }
@@ -31,25 +28,6 @@ class TOrganicShapeButton : public TGraphicControl {
   TBitmap& PressedBmp() { return *pressed_bmp_; }
   const TBitmap& PressedBmp() const { return *pressed_bmp_; }
   void SetPressedBmp(const TBitmap& bitmap) { pressed_bmp_->Assign(bitmap); }
-
-  TPicture& Picture() { return *picture_; }
-  const TPicture& Picture() const { return *picture_; }
-  // Copies the picture in; the copy reports the change like any other.
-  void SetPicture(const TPicture& picture) { picture_->Assign(picture); }
-
-  // The placement flags and the graphic's transparency; a new value follows up like a picture
-  // change, an equal one does nothing.
-  bool Center() const { return center_; }
-  void SetCenter(bool value);
-  bool Stretch() const { return stretch_; }
-  void SetStretch(bool value);
-  bool Transparent() const { return transparent_; }
-  void SetTransparent(bool value);
-  bool Proportional() const { return proportional_; }
-  void SetProportional(bool value);
-  // Repaint while a picture loads progressively.
-  bool IncrementalDisplay() const { return incremental_display_; }
-  void SetIncrementalDisplay(bool value) { incremental_display_ = value; }
 
   // Settings the button stores for its description and otherwise leaves alone. Color is the
   // button's own value, apart from the colour every control has.
@@ -64,51 +42,22 @@ class TOrganicShapeButton : public TGraphicControl {
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int value) { tab_order_ = value; }
 
-  // Called while a picture loads progressively, after the button's own handling.
-  TProgressEvent OnProgress;
-
-  // The drawing surface of the picture's bitmap. An empty picture first gets a bitmap of the
-  // button's size; a picture of another kind is an EInvalidOperation.
-  TCanvas& Canvas();
-
   // The palette the button shows with: its graphic's, empty while the picture is.
   std::span<const TPaletteEntry> GetPalette() const;
 
-  // Where the picture is drawn now, in client coordinates.
-  TRect DestRect() const;
-  // True while the button is painting.
-  bool Drawing() const { return drawing_; }
-
-  void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   // The base raises OnMouseLeave first, then the normal state picture comes back.
   void MouseLeave() override;
 
- protected:
-  bool CanAutoSize(int& newWidth, int& newHeight) override;
-
  private:
-  // Follows up a change of the picture or of a placement setting: size, transparency, opacity,
-  // palette, repaint.
-  void PictureChanged();
-  void PictureProgress(TObject* sender, TProgressStage stage, int percentDone, bool redrawNow,
-                       const TRect& rect, const std::string& message);
   // Loads a state picture when the file exists; a read error leaves the picture as it was and
   // goes on to the caller.
   void LoadStatePicture(const char* name);
-  void SetFlag(bool& flag, bool value);
 
   std::unique_ptr<TBitmap> mask_;
   std::unique_ptr<TBitmap> pressed_bmp_;
-  std::unique_ptr<TPicture> picture_;
-  bool stretch_ = false;
-  bool center_ = false;
-  bool incremental_display_ = false;
-  bool transparent_ = false;
-  bool drawing_ = false;
-  bool proportional_ = false;
   TColor color_ = clBlack;
   TColor invisible_color_ = clBlack;
   bool word_wrap_ = false;

@@ -15,29 +15,13 @@ using namespace props;
 
 TClassInfo OrganicShapeButtonInfo() {
   using B = TOrganicShapeButton;
-  TClassInfo info{"TOrganicShapeButton", "TControl", [](TComponent* o) { return new B(o); }, {}};
+  TClassInfo info{
+      "TOrganicShapeButton", "TPictureControl", [](TComponent* o) { return new B(o); }, {}};
   auto& p = info.props;
-  p.push_back(Bool<B>(
-      "Center", [](auto& c) { return c.Center(); }, [](auto& c, bool v) { c.SetCenter(v); },
-      false));
-  p.push_back(Bool<B>(
-      "IncrementalDisplay", [](auto& c) { return c.IncrementalDisplay(); },
-      [](auto& c, bool v) { c.SetIncrementalDisplay(v); }, false));
   p.push_back(ImageData<B>(
       "Mask.Data", [](auto& c) -> auto& { return c.Mask(); }));
   p.push_back(ImageData<B>(
       "PressedBmp.Data", [](auto& c) -> auto& { return c.PressedBmp(); }));
-  p.push_back(ImageData<B>(
-      "Picture.Data", [](auto& c) -> auto& { return c.Picture(); }));
-  p.push_back(Bool<B>(
-      "Proportional", [](auto& c) { return c.Proportional(); },
-      [](auto& c, bool v) { c.SetProportional(v); }, false));
-  p.push_back(Bool<B>(
-      "Stretch", [](auto& c) { return c.Stretch(); }, [](auto& c, bool v) { c.SetStretch(v); },
-      false));
-  p.push_back(Bool<B>(
-      "Transparent", [](auto& c) { return c.Transparent(); },
-      [](auto& c, bool v) { c.SetTransparent(v); }, false));
   p.push_back(Color<B>(
       "Color", [](auto& c) { return c.Color(); }, [](auto& c, TColor v) { c.SetColor(v); }));
   p.push_back(Color<B>(

@@ -209,27 +209,34 @@ TClassInfo CoolLabelInfo() {
   return info;
 }
 
-TClassInfo ImageInfo() {
-  TClassInfo info{"TImage", "TControl", [](TComponent* o) { return new TImage(o); }, {}};
+// The settings every picture control has, registered once for the image control and the skin's
+// picture button alike.
+TClassInfo PictureControlInfo() {
+  using P = TPictureControl;
+  TClassInfo info{"TPictureControl", "TControl", nullptr, {}};
   auto& p = info.props;
-  p.push_back(Bool<TImage>(
+  p.push_back(Bool<P>(
       "Center", [](auto& c) { return c.Center(); }, [](auto& c, bool v) { c.SetCenter(v); },
       false));
-  p.push_back(Bool<TImage>(
+  p.push_back(Bool<P>(
       "IncrementalDisplay", [](auto& c) { return c.IncrementalDisplay(); },
       [](auto& c, bool v) { c.SetIncrementalDisplay(v); }, false));
-  p.push_back(ImageData<TImage>(
+  p.push_back(ImageData<P>(
       "Picture.Data", [](auto& c) -> auto& { return c.Picture(); }));
-  p.push_back(Bool<TImage>(
+  p.push_back(Bool<P>(
       "Proportional", [](auto& c) { return c.Proportional(); },
       [](auto& c, bool v) { c.SetProportional(v); }, false));
-  p.push_back(Bool<TImage>(
+  p.push_back(Bool<P>(
       "Stretch", [](auto& c) { return c.Stretch(); }, [](auto& c, bool v) { c.SetStretch(v); },
       false));
-  p.push_back(Bool<TImage>(
+  p.push_back(Bool<P>(
       "Transparent", [](auto& c) { return c.Transparent(); },
       [](auto& c, bool v) { c.SetTransparent(v); }, false));
   return info;
+}
+
+TClassInfo ImageInfo() {
+  return {"TImage", "TPictureControl", [](TComponent* o) { return new TImage(o); }, {}};
 }
 
 TClassInfo WebBrowserInfo() {
@@ -282,6 +289,7 @@ void RegisterStandardClasses() {
     r.Register(PanelInfo());
     r.Register(WebBrowserInfo());
     r.Register(CoolLabelInfo());
+    r.Register(PictureControlInfo());
     r.Register(ImageInfo());
     r.Register(FormInfo());
   });
