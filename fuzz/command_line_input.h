@@ -2,8 +2,12 @@
 // error to give, so besides not crashing it is held to the rules that make the switch dependable:
 // the switch is the second argument the splitting finds, no argument keeps a quote, and the line
 // the application joins from the arguments splits back into the same arguments.
+// The same bytes cut at every NUL are also an argument vector as a process receives it, with any
+// characters in any argument: joined and split again, each argument comes back on its own, less
+// its double quotes, so the switch is the first non-empty argument after the program's name.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,8 +36,27 @@ inline void RunCommandLineInput(std::span<const std::uint8_t> data) {
   }
   TestBackend backend;
   TApplication app(backend, args);
-  Require(SplitCommandLine(app.CommandLine()) == kept,
+  Require(SplitCommandLine(app.CommandLine()) == kept || (args.size() == 1 && args[0].empty()),
           "the joined command line splits back into its arguments");
+
+  std::vector<std::string> argv;
+  for (std::size_t start = 0, end = 0; start < line.size(); start = end + 1) {
+    end = std::min(line.find('\0', start), line.size());
+    argv.emplace_back(line.substr(start, end - start));
+  }
+  std::vector<std::string> unquoted;
+  for (std::string a : argv) {
+    std::erase(a, '"');
+    if (!a.empty() || unquoted.empty()) unquoted.push_back(a);
+  }
+  const bool named = !unquoted.empty() && !unquoted[0].empty();
+  TApplication fromArgv(backend, argv);
+  const std::string joined = fromArgv.CommandLine();
+  if (named)
+    Require(SplitCommandLine(joined) == unquoted,
+            "each argument comes back on its own, without its double quotes");
+  Require(StartupSwitch(joined) == (named && unquoted.size() >= 2 ? unquoted[1] : ""),
+          "the switch is the first argument after the program's name, whatever the name holds");
 }
 
 }  // namespace fuzz

@@ -42,7 +42,11 @@ void TApplication::Terminate() {
 std::string TApplication::CommandLine() const {
   std::string line;
   for (std::size_t i = 0; i < args_.size(); ++i) {
-    const std::string& a = args_[i];
+    std::string a = args_[i];
+    std::erase(a, '"');
+    // "" is skipped where an argument begins, so an empty name would let the next argument take
+    // its place; a lone quote at the end of the line is the one way a name comes out empty.
+    if (i == 0 && a.empty()) return "\"\"\"";
     bool quote = a.empty();
     for (unsigned char ch : a)
       if (ch >= 1 && ch <= 32) quote = true;

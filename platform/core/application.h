@@ -42,8 +42,12 @@ class TApplication : public TComponent {
 
   // The process's arguments, its own name first.
   const std::vector<std::string>& Args() const { return args_; }
-  // The arguments as one command-line string: joined by single blanks, each argument that is empty
-  // or holds a character from 1 to 32 wrapped in double quotes.
+  // The arguments as one command-line string that splits back into one argument for each, its
+  // own name first. Double quotes cannot be carried (the splitting reads every one as the start or
+  // end of a quoted stretch and has no escape), so an argument's own double quotes act as that
+  // and are dropped; what is left is wrapped in double quotes when it is empty or holds a
+  // character from 1 to 32, and arguments are joined by single blanks. A name with nothing left
+  // gives a line whose first argument comes out empty, after which nothing is read.
   std::string CommandLine() const;
   std::string ExeName() const { return backend_.ExecutablePath(); }
 

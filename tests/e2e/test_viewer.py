@@ -215,6 +215,19 @@ class AboutTest(unittest.TestCase):
                 session.key("Escape")
                 self.assertEqual(session.wait_for_exit(), 0)
 
+    def test_double_quotes_in_the_programs_path_keep_the_switch(self):
+        for folder in ('a"b', 'a"b c'):
+            with self.subTest(folder=folder), Session(app_folder=(folder,)) as session:
+                session.start_viewer("/about")
+                box = session.wait_for_window("_NET_WM_WINDOW_TYPE_DIALOG")
+                session.wait_for_focus(box)
+                session.key("Return")
+                window = session.wait_for_window()
+                session.listener.wait_for("loaded")
+                session.wait_for_focus(window)
+                session.key("Escape")
+                self.assertEqual(session.wait_for_exit(), 0)
+
     def test_other_switches_show_no_box(self):
         with Session(window_manager=False) as session:
             session.start_viewer("/About")

@@ -12,6 +12,10 @@ struct SwitchCase {
   bool shows_credits;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  for (const auto& a : c.argv) *os << "[" << a << "] ";
+}
+
 class SwitchFromArgv : public ::testing::TestWithParam<SwitchCase> {};
 
 // The argument vector is joined into one command line and split again, as the program does.
@@ -22,22 +26,42 @@ TEST_P(SwitchFromArgv, ShowsCreditsOnlyForTheExactSwitch) {
       << app.CommandLine();
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, SwitchFromArgv,
-                         ::testing::Values(SwitchCase{{"manual-viewer", "/about"}, true},
-                                           SwitchCase{{"manual-viewer"}, false},
-                                           SwitchCase{{"manual-viewer", "/About"}, false},
-                                           SwitchCase{{"manual-viewer", "/ABOUT"}, false},
-                                           SwitchCase{{"manual-viewer", "about"}, false},
-                                           SwitchCase{{"manual-viewer", "-about"}, false},
-                                           SwitchCase{{"manual-viewer", "/aboutx"}, false},
-                                           SwitchCase{{"manual-viewer", "/about "}, false},
-                                           SwitchCase{{"manual-viewer", "x", "/about"}, false},
-                                           SwitchCase{{"manual-viewer", "/about", "x"}, true},
-                                           SwitchCase{{"manual-viewer", "\"/about\""}, true},
-                                           SwitchCase{{"manual-viewer", "/ab\"out\""}, true},
-                                           SwitchCase{{"manual-viewer", "", "/about"}, true},
-                                           SwitchCase{{"/opt/My Manual/manual-viewer", "/about"},
-                                                      true}));
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, SwitchFromArgv,
+    ::testing::Values(SwitchCase{{"manual-viewer", "/about"}, true},
+                      SwitchCase{{"manual-viewer"}, false},
+                      SwitchCase{{"manual-viewer", "/About"}, false},
+                      SwitchCase{{"manual-viewer", "/ABOUT"}, false},
+                      SwitchCase{{"manual-viewer", "about"}, false},
+                      SwitchCase{{"manual-viewer", "-about"}, false},
+                      SwitchCase{{"manual-viewer", "/aboutx"}, false},
+                      SwitchCase{{"manual-viewer", "/about "}, false},
+                      SwitchCase{{"manual-viewer", "x", "/about"}, false},
+                      SwitchCase{{"manual-viewer", "/about", "x"}, true},
+                      SwitchCase{{"manual-viewer", "\"/about\""}, true},
+                      SwitchCase{{"manual-viewer", "/ab\"out\""}, true},
+                      SwitchCase{{"manual-viewer", "", "/about"}, true},
+                      SwitchCase{{"/opt/My Manual/manual-viewer", "/about"}, true},
+                      // Double quotes in the program's own path change
+                      // nothing: it stays one argument, the first.
+                      SwitchCase{{"/tmp/a\"b/manual-viewer", "/about"}, true},
+                      SwitchCase{{"/tmp/a\"b c/manual-viewer", "/about"}, true},
+                      SwitchCase{{"/tmp/a\"b c/manual-viewer", "/about", "x"}, true},
+                      SwitchCase{{"/tmp/a\"b c/manual-viewer", "x", "/about"}, false},
+                      SwitchCase{{"/tmp/\"\"/manual-viewer", "/about"}, true},
+                      SwitchCase{{"/tmp/\" \"/manual-viewer", "/about"}, true},
+                      SwitchCase{{"/tmp/\"/viewer \"x", "/about"}, true},
+                      // An argument's own quote closes with the argument
+                      // and never takes in the next one.
+                      SwitchCase{{"manual-viewer", "/ab\"out"}, true},
+                      SwitchCase{{"manual-viewer", "\"/about", "x"}, true},
+                      SwitchCase{{"manual-viewer", "x\"", "/about"}, false},
+                      // Nothing but quotes counts as empty, like "".
+                      SwitchCase{{"manual-viewer", "\"", "/about"}, true},
+                      SwitchCase{{"manual-viewer", "\"\"\"", "/about"}, true},
+                      // A name that comes out empty: nothing further is read.
+                      SwitchCase{{"", "/about"}, false}, SwitchCase{{"", "x", "/about"}, false},
+                      SwitchCase{{"\"", "x", "/about"}, false}));
 
 TEST(SplitCommandLine, FollowsTheQuotingRules) {
   using V = std::vector<std::string>;
@@ -83,6 +107,14 @@ TEST(CommandLine, QuotesArgumentsThatNeedIt) {
   TestBackend backend;
   TApplication app(backend, {"/a b/prog", "", "x\ty", "plain"});
   EXPECT_EQ(app.CommandLine(), "\"/a b/prog\" \"\" \"x\ty\" plain");
+}
+
+TEST(CommandLine, DropsTheDoubleQuotesOfEachArgument) {
+  TestBackend backend;
+  TApplication app(backend, {"/tmp/a\"b c/prog", "a\"b", "\"\"", "\"/about\"", "x\" y"});
+  EXPECT_EQ(app.CommandLine(), "\"/tmp/ab c/prog\" ab \"\" /about \"x y\"");
+  TApplication unnamed(backend, {"\"\"", "/about"});
+  EXPECT_EQ(SplitCommandLine(unnamed.CommandLine()), std::vector<std::string>{""});
 }
 
 }  // namespace
