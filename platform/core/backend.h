@@ -110,6 +110,9 @@ class Backend {
   virtual void MessageBox(const TMessageBoxRequest& request) = 0;
   // Rectangles of every monitor, in desktop coordinates.
   virtual std::vector<TRect> Monitors() const = 0;
+  // The part of each monitor that windows may cover (without panels and docks), in the order of
+  // Monitors().
+  virtual std::vector<TRect> WorkAreas() const = 0;
   virtual int ScreenPixelsPerInch() const = 0;
   // The show state the launcher asked for.
   virtual TShowState LaunchShowState() const = 0;

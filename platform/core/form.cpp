@@ -5,6 +5,28 @@
 #include "platform/core/application.h"
 #include "platform/core/graphics/canvas.h"
 
+namespace {
+
+// The work area of the monitor that holds the point, or else of the monitor nearest to it.
+TRect WorkAreaAt(const std::vector<TRect>& monitors, const std::vector<TRect>& work_areas,
+                 TPoint point) {
+  std::size_t nearest = 0;
+  long long nearest_distance = -1;
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    const TRect& m = monitors[i];
+    const long long dx = std::max({0LL, 0LL + m.Left - point.X, 1LL + point.X - m.Right});
+    const long long dy = std::max({0LL, 0LL + m.Top - point.Y, 1LL + point.Y - m.Bottom});
+    const long long distance = dx * dx + dy * dy;
+    if (nearest_distance < 0 || distance < nearest_distance) {
+      nearest = i;
+      nearest_distance = distance;
+    }
+  }
+  return nearest < work_areas.size() ? work_areas[nearest] : monitors[nearest];
+}
+
+}  // namespace
+
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
   SetControlStyle(ControlStyle() & ~csCaptureMouse);
   TControl::SetVisible(false);
@@ -74,7 +96,7 @@ void TCustomForm::Show(TShowState state) {
   if (OnShow) Guarded([&] { OnShow(this); });
   if (!shown_once_) {
     shown_once_ = true;
-    if (position_ == poDesktopCenter || position_ == poScreenCenter) PlaceOnDesktop();
+    PlaceOnFirstShowing();
   }
   native_->SetPosition(Left(), Top());
   native_->Show(state);
@@ -101,17 +123,46 @@ void TCustomForm::Close() {
     Hide();
 }
 
-void TCustomForm::PlaceOnDesktop() {
-  const auto monitors = Application->GetBackend().Monitors();
+void TCustomForm::PlaceOnFirstShowing() {
+  const Backend& backend = Application->GetBackend();
+  const auto monitors = backend.Monitors();
   if (monitors.empty()) return;
+  const TFrameExtents f = native_->FrameExtents();
+  const int frame_w = f.Left + f.Right;
+  const int frame_h = f.Top + f.Bottom;
+  const bool centred = position_ == poDesktopCenter || position_ == poScreenCenter;
   TRect desktop = monitors.front();
   if (position_ == poDesktopCenter)
     for (const TRect& m : monitors) desktop = desktop.Union(m);
-  const TFrameExtents f = native_->FrameExtents();
-  const int outer_w = Width() + f.Left + f.Right;
-  const int outer_h = Height() + f.Top + f.Bottom;
-  const int left = std::max(desktop.Width() / 2 + desktop.Left - outer_w / 2, desktop.Left);
-  const int top = std::max(desktop.Height() / 2 + desktop.Top - outer_h / 2, desktop.Top);
+
+  // The window opens on the monitor at its centre, which is the desktop's centre when it is
+  // centred there.
+  const TPoint centre =
+      centred ? TPoint{desktop.Left + desktop.Width() / 2, desktop.Top + desktop.Height() / 2}
+              : TPoint{Left() + (Width() + frame_w) / 2, Top() + (Height() + frame_h) / 2};
+  const TRect area = WorkAreaAt(monitors, backend.WorkAreas(), centre);
+  // A window larger than the work area would open with its bottom edge and its frame's buttons
+  // off the screen; it is shrunk to fit instead, and the layout follows as on any resize.
+  const bool too_wide = Width() + frame_w > area.Width();
+  const bool too_tall = Height() + frame_h > area.Height();
+  if (too_wide || too_tall) {
+    SetBoundsDirect(Left(), Top(), too_wide ? std::max(1, area.Width() - frame_w) : Width(),
+                    too_tall ? std::max(1, area.Height() - frame_h) : Height());
+    native_->SetClientSize(Width(), Height());
+    Realign();
+    SyncNative();
+  }
+
+  int left = Left();
+  int top = Top();
+  if (centred) {
+    left = std::max(desktop.Width() / 2 + desktop.Left - (Width() + frame_w) / 2, desktop.Left);
+    top = std::max(desktop.Height() / 2 + desktop.Top - (Height() + frame_h) / 2, desktop.Top);
+  }
+  // Fitted to the work area, the window covers exactly that on the axis it was shrunk along,
+  // rather than reaching under a panel or onto the next monitor.
+  if (too_wide) left = area.Left;
+  if (too_tall) top = area.Top;
   SetBoundsDirect(left, top, Width(), Height());
 }
 

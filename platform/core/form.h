@@ -102,7 +102,8 @@ class TCustomForm : public TWinControl, private WindowHost {
   template <class F>
   void Guarded(F&& f);
   void ApplyDesignScale();
-  void PlaceOnDesktop();
+  // Places the window when it is first shown, shrunk to its monitor's work area if larger.
+  void PlaceOnFirstShowing();
   void CreateNative();
   TControl* MouseTarget(int x, int y) const;
   void SetHover(TControl* control);

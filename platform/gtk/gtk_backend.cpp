@@ -20,6 +20,19 @@ namespace {
 
 constexpr int kDefaultPixelsPerInch = 96;
 
+// One rectangle per monitor, in GDK's (scaled) pixels, as `read` gives it.
+std::vector<TRect> MonitorRectangles(void (*read)(GdkMonitor*, GdkRectangle*)) {
+  std::vector<TRect> rectangles;
+  GdkDisplay* display = gdk_display_get_default();
+  const int count = gdk_display_get_n_monitors(display);
+  for (int i = 0; i < count; ++i) {
+    GdkRectangle r;
+    read(gdk_display_get_monitor(display, i), &r);
+    rectangles.push_back(Bounds(r.x, r.y, r.width, r.height));
+  }
+  return rectangles;
+}
+
 class GtkBackend final : public Backend {
  public:
   GtkBackend()
@@ -59,15 +72,13 @@ class GtkBackend final : public Backend {
   }
 
   std::vector<TRect> Monitors() const override {
-    std::vector<TRect> monitors;
-    GdkDisplay* display = gdk_display_get_default();
-    const int count = gdk_display_get_n_monitors(display);
-    for (int i = 0; i < count; ++i) {
-      GdkRectangle geometry;
-      gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &geometry);
-      monitors.push_back(Bounds(geometry.x, geometry.y, geometry.width, geometry.height));
-    }
-    return monitors;
+    return MonitorRectangles(&gdk_monitor_get_geometry);
+  }
+
+  std::vector<TRect> WorkAreas() const override {
+    // Read from the desktop's _NET_WORKAREA on X11; a Wayland compositor tells clients nothing
+    // of its panels, so there it is each monitor's whole rectangle.
+    return MonitorRectangles(&gdk_monitor_get_workarea);
   }
 
   int ScreenPixelsPerInch() const override {

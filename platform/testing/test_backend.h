@@ -106,6 +106,7 @@ class TestBackend : public Backend {
   void PostQuit() override;
   void MessageBox(const TMessageBoxRequest& request) override;
   std::vector<TRect> Monitors() const override { return monitors; }
+  std::vector<TRect> WorkAreas() const override { return workAreas.empty() ? monitors : workAreas; }
   int ScreenPixelsPerInch() const override { return pixelsPerInch; }
   TShowState LaunchShowState() const override;
   std::string ExecutablePath() const override { return executablePath; }
@@ -116,6 +117,7 @@ class TestBackend : public Backend {
   void Queue(std::function<void()> event) { Post(std::move(event)); }
 
   std::vector<TRect> monitors{{0, 0, 1920, 1080}};
+  std::vector<TRect> workAreas;  // one per monitor; none: each monitor's whole rectangle
   int pixelsPerInch = 96;
   int showCommand = 1;
   std::string executablePath = "/opt/manual/manual-viewer";

@@ -115,4 +115,66 @@ TEST(Placement, CentredOnTheDesktopWithItsFrame) {
   }
 }
 
+// A window whose outer size is larger than its monitor's work area opens shrunk to fit it, placed
+// on the work area along the shrunk axis and by the centring rule along the other; the pane and
+// the browser follow the new size.
+TEST(Placement, ShrunkToTheWorkAreaOfASmallerScreen) {
+  const struct {
+    const char* what;
+    std::vector<TRect> monitors, workAreas;
+    int pixelsPerInch;
+    TFrameExtents frame;
+    int left, top, width, height;  // -1: as the design scale leaves it
+  } cases[] = {
+      {"800 x 600", {{0, 0, 800, 600}}, {}, 96, {}, 0, 0, 800, 600},
+      {"800 x 600 with a frame", {{0, 0, 800, 600}}, {}, 96, {2, 30, 2, 2}, 0, 0, 796, 568},
+      {"a panel at the top, a dock at the bottom",
+       {{0, 0, 1366, 768}},
+       {{0, 32, 1366, 720}},
+       96,
+       {2, 30, 2, 2},
+       209,
+       32,
+       944,
+       656},
+      {"only too tall", {{0, 0, 1280, 720}}, {}, 96, {0, 37, 0, 0}, 168, 0, 944, 683},
+      {"exactly as large stays", {{0, 0, 948, 724}}, {}, 96, {2, 30, 2, 2}, 0, 0, 944, 692},
+      {"a monitor left of the origin", {{-800, -600, 0, 0}}, {}, 96, {}, -800, -600, 800, 600},
+      // At twice the design resolution the window grows to about 1888 x 1384: too tall only.
+      {"scale 2 on 1920 x 1080", {{0, 0, 1920, 1080}}, {}, 192, {2, 30, 2, 2}, -2, 0, -1, 1048},
+      // Centred across a small and a large monitor, the window opens on the large one, where
+      // it fits.
+      {"beside a larger monitor",
+       {{0, 0, 1366, 768}, {1366, 0, 3286, 1080}},
+       {},
+       96,
+       {},
+       1171,
+       194,
+       944,
+       692},
+  };
+  for (const auto& c : cases) {
+    TestBackend backend;
+    backend.monitors = c.monitors;
+    backend.workAreas = c.workAreas;
+    backend.pixelsPerInch = c.pixelsPerInch;
+    backend.windowFrame = c.frame;
+    TApplication app(backend, {"manual-viewer"});
+    TForm1* form = nullptr;
+    app.CreateForm(form);
+    const int scaled_width = form->Width();
+    form->Show();
+    TestWindow& w = *backend.LastWindow();
+    const int width = c.width < 0 ? scaled_width : c.width;
+    const int left = c.left == -2 ? 1920 / 2 - (width + 4) / 2 : c.left;
+    EXPECT_EQ(w.clientWidth, width) << c.what;
+    EXPECT_EQ(w.clientHeight, c.height) << c.what;
+    EXPECT_EQ(w.left, left) << c.what;
+    EXPECT_EQ(w.top, c.top) << c.what;
+    EXPECT_EQ(form->Panel1->BoundsRect(), Bounds(0, 0, width, c.height)) << c.what;
+    EXPECT_EQ(w.browsers.at(0)->bounds, (TRect{1, 1, width - 1, c.height - 1})) << c.what;
+  }
+}
+
 }  // namespace
