@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/wayland_display_loss.h"
 
 namespace {
 
@@ -25,11 +26,24 @@ GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize c
   return g_log_writer_default(level, fields, count, data);
 }
 
+void InstallLogWriter() {
+  // GLib takes one writer per process; only the first watch installs it.
+  static const bool writer_installed = [] {
+    g_log_set_writer_func(&WriteLog, nullptr, nullptr);
+    return true;
+  }();
+  (void)writer_installed;
+}
+
+void MarkDisplayLost() {
+  g_display_lost.store(true);
+  g_message("manual-viewer: the connection to the display was lost; ending");
+}
+
 int OnDisplayIoError(Display*) {
   // Marked here already, not only in the exit handler: a fatal GDK error met on the way between
   // the two must end the program as the loss does.
-  g_display_lost.store(true);
-  g_message("manual-viewer: the connection to the display was lost; ending");
+  MarkDisplayLost();
   return 0;  // Returning lets Xlib go on to the exit handler instead of exiting with 1.
 }
 
@@ -46,15 +60,17 @@ SessionEndWatch::SessionEndWatch(std::function<void()> end) : end_(std::move(end
   GdkDisplay* display = gdk_display_get_default();
   if (display != nullptr && GDK_IS_X11_DISPLAY(display)) {
     xdisplay_ = GDK_DISPLAY_XDISPLAY(display);
-    // GLib takes one writer per process; only the first watch installs it.
-    static const bool writer_installed = [] {
-      g_log_set_writer_func(&WriteLog, nullptr, nullptr);
-      return true;
-    }();
-    (void)writer_installed;
+    InstallLogWriter();
     // Replaces GDK's handler, which exits with 1 on the spot.
     XSetIOErrorHandler(&OnDisplayIoError);
     XSetIOErrorExitHandler(xdisplay_, &SessionEndWatch::OnDisplayLost, this);
+  } else {
+    // Does nothing unless the display is a Wayland one.
+    InstallLogWriter();
+    wayland_loss_ = std::make_unique<WaylandDisplayLossWatch>([this] {
+      MarkDisplayLost();
+      EndOnce();
+    });
   }
 }
 

@@ -1,11 +1,14 @@
 // Ends the program cleanly when its session goes away: on SIGTERM, SIGHUP and SIGINT, and when the
-// connection to the X server is lost.
+// connection to the display (the X server or the Wayland compositor) is lost.
 #pragma once
 
 #include <glib.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "platform/gtk/wayland_display_loss.h"
 
 struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own tag
 
@@ -20,7 +23,8 @@ struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own tag
 // (a no-op on the server side) and the program exits 0 through its normal clean-up. A GDK call
 // that meets the dead connection with a fatal error on the way (say, while start-up carries on
 // after a message box) ends the program with 0 at that point instead of aborting: the process
-// log writer sees to that. Only X11 is watched; other GDK backends keep their own handling.
+// log writer sees to that. On Wayland, WaylandDisplayLossWatch notices the compositor's end in
+// time to keep GDK from exiting with 1, and the same quit request follows.
 class SessionEndWatch {
  public:
   explicit SessionEndWatch(std::function<void()> end);
@@ -36,5 +40,6 @@ class SessionEndWatch {
   std::function<void()> end_;
   std::vector<guint> signal_sources_;
   _XDisplay* xdisplay_ = nullptr;
+  std::unique_ptr<WaylandDisplayLossWatch> wayland_loss_;
   bool ended_ = false;
 };
