@@ -8,6 +8,7 @@
 #include "controls/organicShapeButton.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/picture_props.h"
+#include "platform/core/standard_classes.h"
 
 namespace {
 
@@ -22,17 +23,11 @@ TClassInfo OrganicShapeButtonInfo() {
       "Mask.Data", [](auto& c) -> auto& { return c.Mask(); }));
   p.push_back(ImageData<B>(
       "PressedBmp.Data", [](auto& c) -> auto& { return c.PressedBmp(); }));
-  p.push_back(Color<B>(
-      "Color", [](auto& c) { return c.Color(); }, [](auto& c, TColor v) { c.SetColor(v); }));
-  p.push_back(Color<B>(
-      "InvisibleColor", [](auto& c) { return c.InvisibleColor(); },
-      [](auto& c, TColor v) { c.SetInvisibleColor(v); }));
-  p.push_back(Bool<B>(
-      "WordWrap", [](auto& c) { return c.WordWrap(); }, [](auto& c, bool v) { c.SetWordWrap(v); }));
-  p.push_back(Int<B>(
-      "Margin", [](auto& c) { return c.Margin(); }, [](auto& c, int v) { c.SetMargin(v); }));
-  p.push_back(Int<B>(
-      "TabOrder", [](auto& c) { return c.TabOrder(); }, [](auto& c, int v) { c.SetTabOrder(v); }));
+  p.push_back(Color("Color", &B::Color, &B::SetColor));
+  p.push_back(Color("InvisibleColor", &B::InvisibleColor, &B::SetInvisibleColor));
+  p.push_back(Bool("WordWrap", &B::WordWrap, &B::SetWordWrap));
+  p.push_back(Int("Margin", &B::Margin, &B::SetMargin));
+  p.push_back(Int("TabOrder", &B::TabOrder, &B::SetTabOrder));
   return info;
 }
 
@@ -40,22 +35,14 @@ TClassInfo VornImageFormInfo() {
   using V = TVornImageForm;
   TClassInfo info{"TVornImageForm", "TImage", [](TComponent* o) { return new V(o); }, {}};
   auto& p = info.props;
-  p.push_back(Color<V>(
-      "TransparentColor", [](auto& c) { return c.TransparentColor(); },
-      [](auto& c, TColor v) { c.SetTransparentColor(v); }));
-  p.push_back(Int<V>(
-      "Tolerance", [](auto& c) { return c.Tolerance(); },
-      [](auto& c, int v) { c.SetTolerance(v); }));
-  p.push_back(Bool<V>(
-      "MoveForm", [](auto& c) { return c.MoveForm(); }, [](auto& c, bool v) { c.SetMoveForm(v); }));
-  p.push_back(Bool<V>(
-      "SolidControls", [](auto& c) { return c.SolidControls(); },
-      [](auto& c, bool v) { c.SetSolidControls(v); }));
-  p.push_back(Enum<V>(
+  p.push_back(Color("TransparentColor", &V::TransparentColor, &V::SetTransparentColor));
+  p.push_back(Int("Tolerance", &V::Tolerance, &V::SetTolerance));
+  p.push_back(Bool("MoveForm", &V::MoveForm, &V::SetMoveForm));
+  p.push_back(Bool("SolidControls", &V::SolidControls, &V::SetSolidControls));
+  p.push_back(Enum(
       "AutoRender",
       {"arNone", "arColor", "arTopLeft", "arTopRight", "arBottomLeft", "arBottomRight", "arCenter"},
-      [](auto& c) { return int(c.AutoRender()); },
-      [](auto& c, int v) { c.SetAutoRender(TAutoRender(v)); }));
+      &V::AutoRender, &V::SetAutoRender));
   return info;
 }
 

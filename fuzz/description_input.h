@@ -15,6 +15,8 @@
 #include "platform/core/application.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/description.h"
+#include "platform/core/description_reader.h"
+#include "platform/core/description_writer.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/form.h"
 #include "platform/testing/test_backend.h"

@@ -3,6 +3,7 @@
 #include "controls/skin_classes.h"
 #include "platform/core/application.h"
 #include "platform/core/class_registry.h"
+#include "platform/core/description_reader.h"
 #include "platform/core/graphics/icon_file.h"
 #include "window/startup.h"
 

@@ -6,15 +6,12 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "platform/core/backend.h"
+#include "platform/core/event_handler.h"
 #include "platform/core/win_control.h"
 
 enum TPosition { poDesigned, poDefault, poDesktopCenter, poScreenCenter };
-
-// A handler a window description can wire to an event by name.
-using THandler = std::variant<TNotifyEvent, TKeyEvent, TMouseEvent, TMouseMoveEvent>;
 
 class TCustomForm : public TWinControl, private WindowHost {
  public:

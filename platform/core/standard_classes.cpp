@@ -1,8 +1,11 @@
 // The published settings of the layer's own classes.
+#include "platform/core/standard_classes.h"
+
 #include <mutex>
 
 #include "platform/core/class_registry.h"
 #include "platform/core/cool_label.h"
+#include "platform/core/form.h"
 #include "platform/core/image.h"
 #include "platform/core/panel.h"
 #include "platform/core/picture_props.h"
@@ -23,113 +26,68 @@ const std::vector<std::string> kFontStyleNames = {"fsBold", "fsItalic", "fsUnder
 const std::vector<std::string> kPositionNames = {"poDesigned", "poDefault", "poDesktopCenter",
                                                  "poScreenCenter"};
 
-// A font setting changes one field of the control's own font, which stops following the parent.
-template <class C, class F>
-void ChangeFont(C& c, F change) {
-  TFont f = c.Font();
-  change(f);
-  c.SetFont(f);
-  c.SetParentFont(false);
-}
-
-std::optional<TPropertyValue> OwnFont(const TControl& c, TPropertyValue v) {
-  if (c.ParentFont() && c.Parent()) return std::nullopt;
-  return v;
+// A font setting changes one field of the control's own font, which then stops following the
+// parent's; a control whose font follows its parent's stores none.
+template <class T>
+TPropInfo FontProp(std::string name, TCodec<T> codec, T TFont::*field) {
+  return {std::move(name),
+          [read = codec.read, field](TComponent& c, const TPropertyValue& v, const TReadContext&) {
+            auto& control = As<TControl>(c);
+            TFont font = control.Font();
+            font.*field = read(v);
+            control.SetFont(font);
+            control.SetParentFont(false);
+          },
+          [write = codec.write, field](const TComponent& c) -> std::optional<TPropertyValue> {
+            const auto& control = As<TControl>(c);
+            if (control.ParentFont() && control.Parent()) return std::nullopt;
+            return write(control.Font().*field);
+          },
+          std::nullopt};
 }
 
 std::vector<TPropInfo> FontProps() {
-  auto charset = [](const TPropertyValue& v) -> int {
-    if (v.kind == TPropertyValue::Ident && v.text == "DEFAULT_CHARSET") return DEFAULT_CHARSET;
-    if (v.kind == TPropertyValue::Ident && v.text == "ANSI_CHARSET") return ANSI_CHARSET;
-    return AsInt32(v);
-  };
-  return {
-      {"Font.Charset",
-       [charset](TComponent& c, const TPropertyValue& v, const TReadContext&) {
-         ChangeFont(As<TControl>(c), [&](TFont& f) { f.Charset = charset(v); });
-       },
-       [](const TComponent& c) {
-         const int cs = As<TControl>(c).Font().Charset;
-         return OwnFont(As<TControl>(c), cs == DEFAULT_CHARSET
-                                             ? TPropertyValue::Name("DEFAULT_CHARSET")
-                                         : cs == ANSI_CHARSET ? TPropertyValue::Name("ANSI_CHARSET")
-                                                              : TPropertyValue::Int(cs));
-       },
-       std::nullopt},
-      {"Font.Color",
-       [](TComponent& c, const TPropertyValue& v, const TReadContext&) {
-         ChangeFont(As<TControl>(c), [&](TFont& f) { f.Color = AsColor(v); });
-       },
-       [](const TComponent& c) {
-         return OwnFont(As<TControl>(c), ColorValue(As<TControl>(c).Font().Color));
-       },
-       std::nullopt},
-      {"Font.Height",
-       [](TComponent& c, const TPropertyValue& v, const TReadContext&) {
-         ChangeFont(As<TControl>(c), [&](TFont& f) { f.Height = AsInt32(v); });
-       },
-       [](const TComponent& c) {
-         return OwnFont(As<TControl>(c), TPropertyValue::Int(As<TControl>(c).Font().Height));
-       },
-       std::nullopt},
-      {"Font.Name",
-       [](TComponent& c, const TPropertyValue& v, const TReadContext&) {
-         ChangeFont(As<TControl>(c), [&](TFont& f) { f.Name = AsString(v); });
-       },
-       [](const TComponent& c) {
-         return OwnFont(As<TControl>(c), TPropertyValue::Str(As<TControl>(c).Font().Name));
-       },
-       std::nullopt},
-      {"Font.Style",
-       [](TComponent& c, const TPropertyValue& v, const TReadContext&) {
-         ChangeFont(As<TControl>(c), [&](TFont& f) {
-           f.Style = static_cast<TFontStyles>(AsSet(v, kFontStyleNames));
-         });
-       },
-       [](const TComponent& c) {
-         return OwnFont(As<TControl>(c), SetValue(As<TControl>(c).Font().Style, kFontStyleNames));
-       },
-       std::nullopt},
-  };
+  const TCodec<int> charset{[](const TPropertyValue& v) -> int {
+                              if (v.kind == TPropertyValue::Ident && v.text == "DEFAULT_CHARSET")
+                                return DEFAULT_CHARSET;
+                              if (v.kind == TPropertyValue::Ident && v.text == "ANSI_CHARSET")
+                                return ANSI_CHARSET;
+                              return AsInt32(v);
+                            },
+                            [](const int& cs) -> std::optional<TPropertyValue> {
+                              if (cs == DEFAULT_CHARSET)
+                                return TPropertyValue::Name("DEFAULT_CHARSET");
+                              if (cs == ANSI_CHARSET) return TPropertyValue::Name("ANSI_CHARSET");
+                              return TPropertyValue::Int(cs);
+                            }};
+  // A font's name is stored even when empty.
+  const TCodec<std::string> name{
+      AsString,
+      [](const std::string& n) -> std::optional<TPropertyValue> { return TPropertyValue::Str(n); }};
+  return {FontProp("Font.Charset", charset, &TFont::Charset),
+          FontProp("Font.Color", ColorCodec(), &TFont::Color),
+          FontProp("Font.Height", IntCodec(), &TFont::Height),
+          FontProp("Font.Name", name, &TFont::Name),
+          FontProp("Font.Style", SetCodec<TFontStyles>(kFontStyleNames), &TFont::Style)};
 }
 
 TClassInfo ControlInfo() {
+  using C = TControl;
   TClassInfo info{"TControl", "", nullptr, {}};
   auto& p = info.props;
-  p.push_back(Int<TControl>(
-      "Tag", [](auto& c) { return c.Tag(); }, [](auto& c, int v) { c.SetTag(v); }, 0));
-  p.push_back(Int<TControl>(
-      "Left", [](auto& c) { return c.Left(); }, [](auto& c, int v) { c.SetLeft(v); }));
-  p.push_back(Int<TControl>(
-      "Top", [](auto& c) { return c.Top(); }, [](auto& c, int v) { c.SetTop(v); }));
-  p.push_back(Int<TControl>(
-      "Width", [](auto& c) { return c.Width(); }, [](auto& c, int v) { c.SetWidth(v); }));
-  p.push_back(Int<TControl>(
-      "Height", [](auto& c) { return c.Height(); }, [](auto& c, int v) { c.SetHeight(v); }));
-  p.push_back(Enum<TControl>(
-      "Align", kAlignNames, [](auto& c) { return int(c.Align()); },
-      [](auto& c, int v) { c.SetAlign(TAlign(v)); }, alNone));
-  p.push_back(Set<TControl>(
-      "Anchors", kAnchorNames, [](auto& c) { return unsigned(c.Anchors()); },
-      [](auto& c, unsigned v) { c.SetAnchors(TAnchors(v)); }, akLeft | akTop));
-  p.push_back(Bool<TControl>(
-      "AutoSize", [](auto& c) { return c.AutoSize(); }, [](auto& c, bool v) { c.SetAutoSize(v); },
-      false));
-  p.push_back(Enum<TControl>(
-      "Cursor", kCursorNames, [](auto& c) { return int(c.Cursor()); },
-      [](auto& c, int v) { c.SetCursor(TCursor(v)); }, 0));
-  p.push_back(Bool<TControl>(
-      "Enabled", [](auto& c) { return c.Enabled(); }, [](auto& c, bool v) { c.SetEnabled(v); },
-      true));
-  p.push_back(Str<TControl>(
-      "Hint", [](auto& c) { return c.Hint(); },
-      [](auto& c, const std::string& v) { c.SetHint(v); }));
-  p.push_back(Bool<TControl>(
-      "ParentFont", [](auto& c) { return c.ParentFont(); },
-      [](auto& c, bool v) { c.SetParentFont(v); }, true));
-  p.push_back(Bool<TControl>(
-      "Visible", [](auto& c) { return c.Visible(); }, [](auto& c, bool v) { c.SetVisible(v); },
-      true));
+  p.push_back(Int("Tag", &C::Tag, &C::SetTag, 0));
+  p.push_back(Int("Left", &C::Left, &C::SetLeft));
+  p.push_back(Int("Top", &C::Top, &C::SetTop));
+  p.push_back(Int("Width", &C::Width, &C::SetWidth));
+  p.push_back(Int("Height", &C::Height, &C::SetHeight));
+  p.push_back(Enum("Align", kAlignNames, &C::Align, &C::SetAlign, alNone));
+  p.push_back(Set("Anchors", kAnchorNames, &C::Anchors, &C::SetAnchors, akLeft | akTop));
+  p.push_back(Bool("AutoSize", &C::AutoSize, &C::SetAutoSize, false));
+  p.push_back(Enum("Cursor", kCursorNames, &C::Cursor, &C::SetCursor, TCursor::crDefault));
+  p.push_back(Bool("Enabled", &C::Enabled, &C::SetEnabled, true));
+  p.push_back(Str("Hint", &C::Hint, &C::SetHint));
+  p.push_back(Bool("ParentFont", &C::ParentFont, &C::SetParentFont, true));
+  p.push_back(Bool("Visible", &C::Visible, &C::SetVisible, true));
   for (auto& f : FontProps()) p.push_back(std::move(f));
   p.push_back(Event("OnClick", &TControl::OnClick));
   p.push_back(Event("OnDblClick", &TControl::OnDblClick));
@@ -142,70 +100,41 @@ TClassInfo ControlInfo() {
 }
 
 TClassInfo WinControlInfo() {
+  using W = TWinControl;
   TClassInfo info{"TWinControl", "TControl", nullptr, {}};
-  info.props.push_back(Int<TWinControl>(
-      "TabOrder", [](auto& c) { return c.TabOrder(); }, [](auto& c, int v) { c.SetTabOrder(v); },
-      -1));
-  info.props.push_back(Bool<TWinControl>(
-      "TabStop", [](auto& c) { return c.TabStop(); }, [](auto& c, bool v) { c.SetTabStop(v); },
-      false));
+  info.props.push_back(Int("TabOrder", &W::TabOrder, &W::SetTabOrder, -1));
+  info.props.push_back(Bool("TabStop", &W::TabStop, &W::SetTabStop, false));
   return info;
 }
 
 TClassInfo PanelInfo() {
+  using P = TPanel;
   TClassInfo info{"TPanel", "TWinControl", [](TComponent* o) { return new TPanel(o); }, {}};
   auto& p = info.props;
-  p.push_back(Enum<TPanel>(
-      "BevelInner", kBevelNames, [](auto& c) { return int(c.BevelInner()); },
-      [](auto& c, int v) { c.SetBevelInner(TBevelCut(v)); }, bvNone));
-  p.push_back(Enum<TPanel>(
-      "BevelOuter", kBevelNames, [](auto& c) { return int(c.BevelOuter()); },
-      [](auto& c, int v) { c.SetBevelOuter(TBevelCut(v)); }, bvRaised));
-  p.push_back(Int<TPanel>(
-      "BevelWidth", [](auto& c) { return c.BevelWidth(); },
-      [](auto& c, int v) { c.SetBevelWidth(v); }, 1));
-  p.push_back(Int<TPanel>(
-      "BorderWidth", [](auto& c) { return c.BorderWidth(); },
-      [](auto& c, int v) { c.SetBorderWidth(v); }, 0));
-  p.push_back(Str<TPanel>(
-      "Caption", [](auto& c) { return c.Caption(); },
-      [](auto& c, const std::string& v) { c.SetCaption(v); }));
-  p.push_back(Color<TPanel>(
-      "Color", [](auto& c) { return c.Color(); }, [](auto& c, TColor v) { c.SetColor(v); },
-      clBtnFace));
+  p.push_back(Enum("BevelInner", kBevelNames, &P::BevelInner, &P::SetBevelInner, bvNone));
+  p.push_back(Enum("BevelOuter", kBevelNames, &P::BevelOuter, &P::SetBevelOuter, bvRaised));
+  p.push_back(Int("BevelWidth", &P::BevelWidth, &P::SetBevelWidth, 1));
+  p.push_back(Int("BorderWidth", &P::BorderWidth, &P::SetBorderWidth, 0));
+  p.push_back(Str("Caption", &P::Caption, &P::SetCaption));
+  p.push_back(Color("Color", &P::Color, &P::SetColor, clBtnFace));
   return info;
 }
 
 TClassInfo CoolLabelInfo() {
+  using L = TCoolLabel;
   TClassInfo info{"TCoolLabel", "TControl", [](TComponent* o) { return new TCoolLabel(o); }, {}};
   auto& p = info.props;
-  p.push_back(Enum<TCoolLabel>(
-      "Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
-      [](auto& c) { return int(c.Alignment()); },
-      [](auto& c, int v) { c.SetAlignment(TAlignment(v)); }, taLeftJustify));
-  p.push_back(Str<TCoolLabel>(
-      "Caption", [](auto& c) { return c.Caption(); },
-      [](auto& c, const std::string& v) { c.SetCaption(v); }));
-  p.push_back(Color<TCoolLabel>(
-      "Color", [](auto& c) { return c.Color(); }, [](auto& c, TColor v) { c.SetColor(v); },
-      clBtnFace));
-  p.push_back(Bool<TCoolLabel>(
-      "Transparent", [](auto& c) { return c.Transparent(); },
-      [](auto& c, bool v) { c.SetTransparent(v); }, false));
-  p.push_back(Color<TCoolLabel>(
-      "ShadowColor", [](auto& c) { return c.ShadowColor(); },
-      [](auto& c, TColor v) { c.SetShadowColor(v); }, clBtnShadow));
-  p.push_back(Int<TCoolLabel>(
-      "ShadowSize", [](auto& c) { return c.ShadowSize(); },
-      [](auto& c, int v) { c.SetShadowSize(v); }, 1));
-  p.push_back(Enum<TCoolLabel>(
-      "ShadowPos", {"spLeftTop", "spLeftBottom", "spRightTop", "spRightBottom"},
-      [](auto& c) { return int(c.ShadowPos()); },
-      [](auto& c, int v) { c.SetShadowPos(TShadowPos(v)); }, spLeftTop));
+  p.push_back(Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &L::Alignment,
+                   &L::SetAlignment, taLeftJustify));
+  p.push_back(Str("Caption", &L::Caption, &L::SetCaption));
+  p.push_back(Color("Color", &L::Color, &L::SetColor, clBtnFace));
+  p.push_back(Bool("Transparent", &L::Transparent, &L::SetTransparent, false));
+  p.push_back(Color("ShadowColor", &L::ShadowColor, &L::SetShadowColor, clBtnShadow));
+  p.push_back(Int("ShadowSize", &L::ShadowSize, &L::SetShadowSize, 1));
+  p.push_back(Enum("ShadowPos", {"spLeftTop", "spLeftBottom", "spRightTop", "spRightBottom"},
+                   &L::ShadowPos, &L::SetShadowPos, spLeftTop));
   // A label sizes itself to its caption unless told otherwise.
-  p.push_back(Bool<TCoolLabel>(
-      "AutoSize", [](auto& c) { return c.AutoSize(); }, [](auto& c, bool v) { c.SetAutoSize(v); },
-      true));
+  p.push_back(Bool("AutoSize", &L::AutoSize, &L::SetAutoSize, true));
   return info;
 }
 
@@ -215,23 +144,13 @@ TClassInfo PictureControlInfo() {
   using P = TPictureControl;
   TClassInfo info{"TPictureControl", "TControl", nullptr, {}};
   auto& p = info.props;
-  p.push_back(Bool<P>(
-      "Center", [](auto& c) { return c.Center(); }, [](auto& c, bool v) { c.SetCenter(v); },
-      false));
-  p.push_back(Bool<P>(
-      "IncrementalDisplay", [](auto& c) { return c.IncrementalDisplay(); },
-      [](auto& c, bool v) { c.SetIncrementalDisplay(v); }, false));
+  p.push_back(Bool("Center", &P::Center, &P::SetCenter, false));
+  p.push_back(Bool("IncrementalDisplay", &P::IncrementalDisplay, &P::SetIncrementalDisplay, false));
   p.push_back(ImageData<P>(
       "Picture.Data", [](auto& c) -> auto& { return c.Picture(); }));
-  p.push_back(Bool<P>(
-      "Proportional", [](auto& c) { return c.Proportional(); },
-      [](auto& c, bool v) { c.SetProportional(v); }, false));
-  p.push_back(Bool<P>(
-      "Stretch", [](auto& c) { return c.Stretch(); }, [](auto& c, bool v) { c.SetStretch(v); },
-      false));
-  p.push_back(Bool<P>(
-      "Transparent", [](auto& c) { return c.Transparent(); },
-      [](auto& c, bool v) { c.SetTransparent(v); }, false));
+  p.push_back(Bool("Proportional", &P::Proportional, &P::SetProportional, false));
+  p.push_back(Bool("Stretch", &P::Stretch, &P::SetStretch, false));
+  p.push_back(Bool("Transparent", &P::Transparent, &P::SetTransparent, false));
   return info;
 }
 
@@ -244,32 +163,17 @@ TClassInfo WebBrowserInfo() {
 }
 
 TClassInfo FormInfo() {
+  using F = TCustomForm;
   TClassInfo info{"TForm", "TWinControl", nullptr, {}};
   auto& p = info.props;
-  p.push_back(Str<TCustomForm>(
-      "Caption", [](auto& c) { return c.Caption(); },
-      [](auto& c, const std::string& v) { c.SetCaption(v); }));
-  p.push_back(Int<TCustomForm>(
-      "ClientWidth", [](auto& c) { return c.Width(); },
-      [](auto& c, int v) { c.SetClientWidth(v); }));
-  p.push_back(Int<TCustomForm>(
-      "ClientHeight", [](auto& c) { return c.Height(); },
-      [](auto& c, int v) { c.SetClientHeight(v); }));
-  p.push_back(Color<TCustomForm>(
-      "Color", [](auto& c) { return c.Color(); }, [](auto& c, TColor v) { c.SetColor(v); },
-      clBtnFace));
-  p.push_back(Bool<TCustomForm>(
-      "KeyPreview", [](auto& c) { return c.KeyPreview(); },
-      [](auto& c, bool v) { c.SetKeyPreview(v); }, false));
-  p.push_back(Enum<TCustomForm>(
-      "Position", kPositionNames, [](auto& c) { return int(c.Position()); },
-      [](auto& c, int v) { c.SetPosition(TPosition(v)); }, poDesigned));
-  p.push_back(Int<TCustomForm>(
-      "PixelsPerInch", [](auto& c) { return c.DesignPixelsPerInch(); },
-      [](auto& c, int v) { c.SetDesignPixelsPerInch(v); }));
-  p.push_back(Int<TCustomForm>(
-      "TextHeight", [](auto& c) { return c.DesignTextHeight(); },
-      [](auto& c, int v) { c.SetDesignTextHeight(v); }));
+  p.push_back(Str("Caption", &F::Caption, &F::SetCaption));
+  p.push_back(Int("ClientWidth", &F::Width, &F::SetClientWidth));
+  p.push_back(Int("ClientHeight", &F::Height, &F::SetClientHeight));
+  p.push_back(Color("Color", &F::Color, &F::SetColor, clBtnFace));
+  p.push_back(Bool("KeyPreview", &F::KeyPreview, &F::SetKeyPreview, false));
+  p.push_back(Enum("Position", kPositionNames, &F::Position, &F::SetPosition, poDesigned));
+  p.push_back(Int("PixelsPerInch", &F::DesignPixelsPerInch, &F::SetDesignPixelsPerInch));
+  p.push_back(Int("TextHeight", &F::DesignTextHeight, &F::SetDesignTextHeight));
   p.push_back(Event("OnCreate", &TCustomForm::OnCreate));
   p.push_back(Event("OnShow", &TCustomForm::OnShow));
   p.push_back(Event("OnDestroy", &TCustomForm::OnDestroy));

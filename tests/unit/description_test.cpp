@@ -3,6 +3,8 @@
 
 #include "platform/core/application.h"
 #include "platform/core/class_registry.h"
+#include "platform/core/description_reader.h"
+#include "platform/core/description_writer.h"
 #include "platform/core/panel.h"
 #include "platform/testing/test_backend.h"
 #include "window/Unit1.h"

@@ -8,6 +8,8 @@
 #include "controls/organicShapeButton.h"
 #include "controls/skin_classes.h"
 #include "platform/core/class_registry.h"
+#include "platform/core/description_reader.h"
+#include "platform/core/description_writer.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/graphics/canvas.h"
 #include "tests/unit/skin_fixtures.h"
