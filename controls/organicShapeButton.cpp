@@ -1,7 +1,6 @@
 #include "controls/organicShapeButton.h"
 
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
 
 #include "platform/core/application.h"
 #include "platform/core/exceptions.h"
@@ -27,9 +26,12 @@ std::span<const TPaletteEntry> TOrganicShapeButton::GetPalette() const {
 }
 
 void TOrganicShapeButton::LoadStatePicture(const char* name) {
-  // exists() follows symbolic links; a directory that cannot be searched counts as no file.
-  std::error_code error;
-  if (std::filesystem::exists(name, error)) Picture().LoadFromFile(name);
+  // A state file exists when its name leads, through symbolic links, to anything but a
+  // directory. The type comes from stat, without opening: a FIFO, a device or a socket of that
+  // name exists but is not a bitmap, and the reader refuses it without opening or reading it.
+  struct stat st {};
+  if (::stat(name, &st) != 0 || S_ISDIR(st.st_mode)) return;
+  Picture().LoadFromFile(name);
 }
 
 // Each handler first raises the base's event; a handler may free the button, which then must

@@ -52,8 +52,8 @@ class TOrganicShapeButton : public TPictureControl {
   void MouseLeave() override;
 
  private:
-  // Loads a state picture when the file exists; a read error leaves the picture as it was and
-  // goes on to the caller.
+  // Loads a state picture when the file exists (a directory of that name is no file); a read error
+  // leaves the picture as it was and goes on to the caller.
   void LoadStatePicture(const char* name);
 
   std::unique_ptr<TBitmap> mask_;

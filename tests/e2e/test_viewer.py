@@ -251,6 +251,32 @@ class RobustnessTest(unittest.TestCase):
             session.key("Escape")
             self.assertEqual(session.wait_for_exit(), 0)
 
+    def test_state_pictures_that_are_not_files_neither_hang_nor_stop_it(self):
+        # A FIFO exists but is no bitmap: it is reported at start-up, never opened; a directory of
+        # that name is no file at all.
+        for kind in ("fifo", "directory"):
+            with self.subTest(kind=kind), Session() as session:
+                path = os.path.join(session.cwd, "res.close.bmp")
+                if kind == "fifo":
+                    os.mkfifo(path)
+                else:
+                    os.mkdir(path)
+                session.start_viewer()
+                if kind == "fifo":
+                    box = session.wait_for_window("_NET_WM_WINDOW_TYPE_DIALOG")
+                    session.wait_for_focus(box)
+                    session.key("ctrl+c")
+                    text = wait_until(session.clipboard, 10, "the box's text on the clipboard")
+                    self.assertIn("res.close.bmp", text)
+                    self.assertIn("not a regular file", text)
+                    session.key("Return")
+                window = session.wait_for_window()
+                session.listener.wait_for("loaded")
+                self.assertEqual(session.windows_of_type("DIALOG"), [])
+                session.wait_for_focus(window)
+                session.key("Escape")
+                self.assertEqual(session.wait_for_exit(), 0)
+
     def test_termination_signals_end_it_cleanly(self):
         for signal_number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
             with self.subTest(signal=signal_number.name), \

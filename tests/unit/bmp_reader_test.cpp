@@ -1,12 +1,17 @@
 #include "platform/core/graphics/bmp_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/graphics/bitmap.h"
@@ -217,6 +222,33 @@ TEST(BmpReader, MissingFileIsAnOpenError) {
   TBitmap bitmap;
   EXPECT_THROW(bitmap.LoadFromFile((dir.path() / "absent.bmp").string()), EFOpenError);
   EXPECT_THROW(bitmap.LoadFromFile(dir.path().string()), EFOpenError);
+}
+
+// A FIFO is refused without being opened: opening it to read would wait for a writer. A writer
+// that does not wait succeeds only while a reader has it open; the watcher notes that, and its
+// open lets a blocked reader go on, so a fault fails the test instead of hanging it.
+TEST(BmpReader, FifoIsRefusedWithoutBeingOpened) {
+  TempDir dir;
+  const std::string fifo = (dir.path() / "pipe.bmp").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done{false}, opened{false};
+  std::thread watcher([&] {
+    while (!done) {
+      if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+        opened = true, ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  TBitmap bitmap;
+  try {
+    bitmap.LoadFromFile(fifo);
+    ADD_FAILURE() << "loaded";
+  } catch (const EFOpenError& e) {
+    EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+  }
+  done = true;
+  watcher.join();
+  EXPECT_FALSE(opened);
 }
 
 // An RLE8 stream that uses every escape: an encoded run, an absolute run of odd length, a delta

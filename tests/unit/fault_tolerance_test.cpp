@@ -3,6 +3,7 @@
 // button while its state files keep changing under it.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -237,7 +238,7 @@ void WriteDamagedKind(const std::string& name, int kind) {
       WriteSparseBmp(name, 30000, 30000);  // valid, but too large to open
       break;
     default:
-      std::filesystem::create_directory(name);  // a folder of that name
+      ::mkfifo(name.c_str(), 0600);  // a FIFO, which is never opened
       break;
   }
 }
@@ -270,8 +271,18 @@ struct StateFiles {
           break;
         default:
           f.state = FileState::Missing;
-          // Missing outright, or a link to nothing, which the existence check follows.
-          if (random() % 2) std::filesystem::create_symlink("nowhere.bmp", f.name);
+          // Missing outright, a link to nothing, which the existence check follows, or a
+          // folder of that name, which is no file.
+          switch (random() % 3) {
+            case 0:
+              std::filesystem::create_symlink("nowhere.bmp", f.name);
+              break;
+            case 1:
+              std::filesystem::create_directory(f.name);
+              break;
+            default:
+              break;
+          }
           break;
       }
     }

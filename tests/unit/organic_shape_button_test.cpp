@@ -1,8 +1,18 @@
 // The skin's picture button on the recording backend, with small state picture files in a
 // temporary current directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/organicShapeButton.h"
@@ -255,6 +265,95 @@ TEST_F(ButtonTest, DamagedStateFileIsReportedOncePerEventAndThePictureStays) {
       << ui.backend.messageBoxes[0].Text;
   EXPECT_EQ(Shown(*b), kOwn);
 }
+
+// State file names that lead to something other than a regular file. A directory counts as no
+// file. A FIFO, a device or a socket exists but is no bitmap: each event that looks for it reports
+// it, and it is never opened, so a FIFO cannot hold the button up waiting for a writer.
+enum class NotAFile { Directory, Fifo, Device, Socket };
+
+struct NotAFileCase {
+  const char* what;
+  NotAFile kind;
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.what; }
+
+class StateFileNotRegular : public ButtonTest, public ::testing::WithParamInterface<NotAFileCase> {
+ protected:
+  static void Make(const char* name, NotAFile kind) {
+    switch (kind) {
+      case NotAFile::Directory:
+        std::filesystem::create_directory(name);
+        break;
+      case NotAFile::Fifo:
+        ASSERT_EQ(::mkfifo(name, 0600), 0);
+        break;
+      case NotAFile::Device:
+        // Endless to read, so a reader that tried would never finish.
+        std::filesystem::create_symlink("/dev/zero", name);
+        break;
+      case NotAFile::Socket: {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        break;
+      }
+    }
+  }
+};
+
+TEST_P(StateFileNotRegular, IsNeverOpenedAndADirectoryIsNoFile) {
+  const NotAFile kind = GetParam().kind;
+  for (const char* name : {kNormalStatePicture, kOverStatePicture, kDownStatePicture})
+    Make(name, kind);
+  // A reader opening a FIFO shows as a reader to a writer that does not wait; the watcher notes
+  // that and lets a blocked open go on, so a fault fails the test instead of hanging it.
+  std::atomic<bool> done{false}, opened{false};
+  std::thread watcher([&] {
+    while (!done) {
+      for (const char* name : {kNormalStatePicture, kOverStatePicture, kDownStatePicture}) {
+        const int fd = kind == NotAFile::Fifo ? ::open(name, O_WRONLY | O_NONBLOCK) : -1;
+        if (fd >= 0) opened = true, ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+
+  TOrganicShapeButton* b = MakeButton();
+  EXPECT_EQ(b->Picture().Graphic(), nullptr);
+  SetOwnPicture(*b);
+  window->MouseMove(25, 35);
+  window->MouseDown(25, 35);
+  window->MouseUp(25, 35);
+  done = true;
+  watcher.join();
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(Shown(*b), kOwn);
+  if (kind == NotAFile::Directory) {
+    EXPECT_TRUE(ui.backend.messageBoxes.empty());
+    return;
+  }
+  // Construction, move, press and release each looked for their file once.
+  const char* expected[] = {kNormalStatePicture, kOverStatePicture, kDownStatePicture,
+                            kNormalStatePicture};
+  ASSERT_EQ(ui.backend.messageBoxes.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string& text = ui.backend.messageBoxes[i].Text;
+    EXPECT_NE(text.find("\"" + std::string(expected[i]) + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("not a regular file"), std::string::npos) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StateFileNotRegular,
+                         ::testing::Values(NotAFileCase{"directory", NotAFile::Directory},
+                                           NotAFileCase{"fifo", NotAFile::Fifo},
+                                           NotAFileCase{"device", NotAFile::Device},
+                                           NotAFileCase{"socket", NotAFile::Socket}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // The description a window would give a button: its picture, bitmaps and stored settings.
 constexpr const char* kButtonDescription =

@@ -404,6 +404,17 @@ TBmpImage ReadBmpFile(const std::string& path) {
     return EFOpenError("Cannot open file \"" + path + "\". " +
                        (err ? std::strerror(err) : "The file cannot be read"));
   };
+  const auto notRegular = [&](const struct stat& st) {
+    return S_ISDIR(st.st_mode)
+               ? fail(EISDIR)
+               : EFOpenError("Cannot open file \"" + path + "\". It is not a regular file");
+  };
+  // Only a regular file is opened. Opening a FIFO for reading waits for a writer and opening a
+  // device can act on it, so the type is judged first without opening; the open does not wait,
+  // and the type is judged again on what was opened, in case the name changed in between.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw fail(errno);
+  if (!S_ISREG(st.st_mode)) throw notRegular(st);
   // Plain descriptors rather than streams: the state pictures are read at every pointer move,
   // and a stream's set-up costs as much as reading a small file.
   struct Fd {
@@ -411,12 +422,10 @@ TBmpImage ReadBmpFile(const std::string& path) {
     ~Fd() {
       if (fd >= 0) ::close(fd);
     }
-  } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) throw fail(errno);
-  struct stat st {};
   if (::fstat(file.fd, &st) != 0) throw fail(errno);
-  if (S_ISDIR(st.st_mode)) throw fail(EISDIR);
-  if (!S_ISREG(st.st_mode)) throw fail(0);
+  if (!S_ISREG(st.st_mode)) throw notRegular(st);
   const auto fileSize = static_cast<std::uint64_t>(st.st_size);
 
   std::vector<std::uint8_t> bytes;
