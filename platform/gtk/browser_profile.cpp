@@ -1,6 +1,7 @@
 #include "platform/gtk/browser_profile.h"
 
 #include "platform/gtk/keep_no_state.h"
+#include "platform/gtk/reader/manual_origin.h"
 
 BrowserProfile::~BrowserProfile() {
   if (context_ == nullptr) return;
@@ -22,6 +23,9 @@ WebKitWebContext* BrowserProfile::Context() {
   // them no more of the reader's files and sessions than WebKit needs. It must be switched on
   // before the first web process is spawned.
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
+  // The manual is served from an origin of its own, so that its pages may read their own files
+  // and nothing else; its scheme must be known before the first web view.
+  AttachManualOrigin(context_);
   return context_;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gtk/browser_profile.h"
+#include "platform/gtk/reader/manual_origin.h"
 #include "platform/gtk/reader/reader_policy.h"
 
 GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
@@ -49,7 +50,10 @@ bool GtkNativeBrowser::Navigate(const std::string& uri) {
   // The browser takes only absolute URIs; a plain path or a relative reference is refused here
   // rather than being guessed at.
   if (g_uri_peek_scheme(uri.c_str()) == nullptr) return false;
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), uri.c_str());
+  // A file of the manual is shown through the manual's own origin.
+  WebKitWebView* view = WEBKIT_WEB_VIEW(view_);
+  const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
+  webkit_web_view_load_uri(view, origin != nullptr ? origin->BrowserUri(uri).c_str() : uri.c_str());
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "fuzz/bmp_input.h"
 #include "fuzz/command_line_input.h"
 #include "fuzz/description_input.h"
+#include "fuzz/manual_path_input.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ std::vector<FuzzInput> AllInputs() {
       {"command_line", fuzz::RunCommandLineInput},
       {"description", fuzz::RunDescriptionInput},
       {"bmp", fuzz::RunBmpInput},
+      {"manual_path", fuzz::RunManualPathInput},
   };
   const fs::path root(MV_SOURCE_DIR);
   std::vector<FuzzInput> inputs;

@@ -14,14 +14,18 @@ struct RouteCase {
 
 TEST(LinkRoute, ManualPagesStayInThePaneAndEverythingElseNeedsTheReader) {
   const RouteCase cases[] = {
-      {"file:///opt/p/Help/two.html", false, false, LinkRoute::Proceed},
-      {"file:///opt/p/Help/two.html", true, true, LinkRoute::OpenInPane},
-      {"FILE:///opt/p/Help/two.html", true, false, LinkRoute::OpenInPane},
+      {"manual-viewer://help/two.html", false, false, LinkRoute::Proceed},
+      {"manual-viewer://help/two.html", true, true, LinkRoute::OpenInPane},
+      {"MANUAL-VIEWER://help/two.html", true, false, LinkRoute::OpenInPane},
+      // Files elsewhere on the disk are the desktop's, like web links.
+      {"file:///etc/passwd", false, true, LinkRoute::Desktop},
+      {"file:///etc/passwd", false, false, LinkRoute::Nowhere},
+      {"file:///etc/passwd", true, false, LinkRoute::Nowhere},
       // Frames and script-made documents load in place but never become a window.
       {"about:blank", false, false, LinkRoute::Proceed},
       {"about:blank", true, true, LinkRoute::Nowhere},
       {"data:text/html,<b>x</b>", false, false, LinkRoute::Proceed},
-      {"blob:file:///5c2e", true, true, LinkRoute::Nowhere},
+      {"blob:manual-viewer://help/5c2e", true, true, LinkRoute::Nowhere},
       // The reader's click hands any other scheme to the desktop, in place or as a window.
       {"https://example.org/", false, true, LinkRoute::Desktop},
       {"HTTP://example.org/", true, true, LinkRoute::Desktop},

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/gtk/reader/manual_path.h"
+
 namespace {
 
 // The scheme of an absolute URI in lower case, or empty (RFC 3986: a letter, then letters,
@@ -36,7 +38,8 @@ bool IsPageScheme(const std::string& scheme) {
 
 LinkRoute RouteLink(const LinkRequest& request) {
   const std::string scheme = SchemeOf(request.uri);
-  if (scheme == "file") return request.new_window ? LinkRoute::OpenInPane : LinkRoute::Proceed;
+  if (scheme == kManualScheme)
+    return request.new_window ? LinkRoute::OpenInPane : LinkRoute::Proceed;
   if (IsPageScheme(scheme)) return request.new_window ? LinkRoute::Nowhere : LinkRoute::Proceed;
   if (scheme.empty()) return LinkRoute::Nowhere;
   // Only the reader's own click hands a link to another program; a page that redirects or

@@ -1,0 +1,255 @@
+#include "platform/gtk/reader/manual_origin.h"
+
+#include <libsoup/soup.h>
+
+#include <exception>
+#include <memory>
+
+#include "platform/gtk/callback_guard.h"
+#include "platform/gtk/executable_path.h"
+#include "platform/gtk/reader/bounded_stream.h"
+#include "platform/gtk/reader/manual_path.h"
+
+namespace {
+
+constexpr char kOriginKey[] = "manual-viewer-manual-origin";
+
+template <typename T>
+struct GUnref {
+  void operator()(T* object) const { g_object_unref(object); }
+};
+template <typename T>
+using GRef = std::unique_ptr<T, GUnref<T>>;
+
+struct GFreeString {
+  void operator()(char* text) const { g_free(text); }
+};
+using GString_ = std::unique_ptr<char, GFreeString>;
+
+// A path within the manual as the reader can read it: bytes that are not UTF-8 shown as
+// replacement characters, the HTML's special characters escaped.
+std::string ShownPath(std::string_view path) {
+  GString_ valid(g_utf8_make_valid(path.data(), static_cast<gssize>(path.size())));
+  GString_ escaped(g_markup_escape_text(valid.get(), -1));
+  return escaped.get();
+}
+
+std::string MessagePage(const std::string& title, const std::string& text) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+         "</title><style>body { font-family: sans-serif; margin: 2em; "
+         "}</style></head>\n<body><h1>" +
+         title + "</h1>\n<p>" + text + "</p></body></html>\n";
+}
+
+void FinishWithBytes(WebKitURISchemeRequest* request, int status, const std::string& content_type,
+                     const std::string& body, SoupMessageHeaders* headers = nullptr) {
+  GRef<GInputStream> stream(g_memory_input_stream_new_from_data(
+      g_memdup2(body.data(), body.size()), static_cast<gssize>(body.size()), g_free));
+  GRef<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
+  webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
+  // WebKit shows the page only the headers given here, not the content type set above.
+  if (headers == nullptr) headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void FinishNotFound(WebKitURISchemeRequest* request, std::string_view path) {
+  FinishWithBytes(request, SOUP_STATUS_NOT_FOUND, "text/html; charset=utf-8",
+                  MessagePage("Not found", "This manual has no page or file \u201c" +
+                                               ShownPath(path) + "\u201d."));
+}
+
+void FinishUnreadable(WebKitURISchemeRequest* request, std::string_view path) {
+  FinishWithBytes(request, SOUP_STATUS_FORBIDDEN, "text/html; charset=utf-8",
+                  MessagePage("Cannot be read", "The manual's file \u201c" + ShownPath(path) +
+                                                    "\u201d cannot be read."));
+}
+
+// WebKit follows no redirect from a scheme of the program's own, so the answer carries its Location
+// for whoever reads headers and is a page that goes there at once, in the pane or in a frame,
+// without a step in the history; the fragment, which WebKit does not pass here, goes along.
+void FinishRedirect(WebKitURISchemeRequest* request, const std::string& location) {
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Location", location.c_str());
+  const std::string to = ShownPath(location);
+  const std::string body =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Moved</title>"
+      "<meta http-equiv=\"refresh\" content=\"0; url=" +
+      to +
+      "\"></head>\n<body>"
+      "<p>This folder is at <a id=\"to\" href=\"" +
+      to +
+      "\">its address with a final slash</a>."
+      "</p><script>location.replace(document.getElementById(\"to\").href + location.hash);"
+      "</script></body></html>\n";
+  FinishWithBytes(request, SOUP_STATUS_MOVED_PERMANENTLY, "text/html; charset=utf-8", body,
+                  headers);
+}
+
+// The type the shared MIME database gives the file (by its name, and by its first bytes where the
+// name leaves it open), with a charset for text that has no way to declare its own: the manual's
+// tools write UTF-8. HTML says its own charset, or WebKit finds it, as for a file.
+std::string ContentTypeOf(GFileInfo* info) {
+  const char* content_type = g_file_info_get_content_type(info);
+  GString_ mime(content_type != nullptr ? g_content_type_get_mime_type(content_type) : nullptr);
+  std::string type = mime ? mime.get() : "application/octet-stream";
+  const bool text = type.starts_with("text/") || type == "application/javascript" ||
+                    type == "application/json" || type == "application/x-javascript";
+  if (text && type != "text/html") type += "; charset=utf-8";
+  return type;
+}
+
+void ServeFile(WebKitURISchemeRequest* request, const std::string& file,
+               std::string_view manual_path) {
+  GRef<GFile> gfile(g_file_new_for_path(file.c_str()));
+  GError* error = nullptr;
+  GRef<GFileInfo> info(g_file_query_info(
+      gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE,
+      G_FILE_QUERY_INFO_NONE, nullptr, &error));
+  GRef<GFileInputStream> stream(info ? g_file_read(gfile.get(), nullptr, &error) : nullptr);
+  if (!stream) {
+    const bool denied = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED);
+    g_clear_error(&error);
+    if (denied) {
+      FinishUnreadable(request, manual_path);
+    } else {
+      FinishNotFound(request, manual_path);
+    }
+    return;
+  }
+  const auto size = static_cast<goffset>(g_file_info_get_size(info.get()));
+  const std::string content_type = ContentTypeOf(info.get());
+
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Accept-Ranges", "bytes");
+  soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+  int status = SOUP_STATUS_OK;
+  goffset length = size;
+  GRef<GInputStream> body(G_INPUT_STREAM(g_object_ref(stream.get())));
+
+  // One byte range (audio and video seek with these) is answered with that range; several, or
+  // one that cannot be met, get the whole file, which HTTP allows.
+  SoupMessageHeaders* request_headers = webkit_uri_scheme_request_get_http_headers(request);
+  SoupRange* ranges = nullptr;
+  int count = 0;
+  if (request_headers != nullptr && size > 0 &&
+      soup_message_headers_get_ranges(request_headers, size, &ranges, &count)) {
+    if (count == 1 && ranges[0].start <= ranges[0].end && ranges[0].end < size &&
+        g_seekable_seek(G_SEEKABLE(stream.get()), ranges[0].start, G_SEEK_SET, nullptr, nullptr)) {
+      length = ranges[0].end - ranges[0].start + 1;
+      status = SOUP_STATUS_PARTIAL_CONTENT;
+      soup_message_headers_set_content_range(headers, ranges[0].start, ranges[0].end, size);
+      body.reset(NewBoundedInputStream(G_INPUT_STREAM(stream.get()), length));
+    }
+    soup_message_headers_free_ranges(request_headers, ranges);
+  }
+
+  GRef<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(body.get(), length));
+  webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// The Help folder beside the executable, where the start page lies.
+std::string ManualFolder() {
+  const std::string executable = ReadExecutablePath();
+  const std::size_t slash = executable.find_last_of('/');
+  if (slash == std::string::npos) return "/nonexistent/Help";
+  return executable.substr(0, slash) + "/Help";
+}
+
+}  // namespace
+
+void ManualOrigin::AddViewerPage(std::string name, ViewerPageSource source) {
+  pages_[std::move(name)] = std::move(source);
+}
+
+std::string ManualOrigin::ViewerPageUri(std::string_view name) {
+  return ManualUriForPath(std::string(kViewerPagesSegment) + "/" + std::string(name));
+}
+
+std::string ManualOrigin::BrowserUri(const std::string& uri) const {
+  std::string path;
+  if (!PathWithin(root_, FileUriPath(uri), path)) return uri;
+  return ManualUriForPath(path);
+}
+
+void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const ManualTarget target = MapManualUri(uri != nullptr ? uri : "");
+  switch (target.kind) {
+    case ManualTarget::Kind::Refused: {
+      const char* path = webkit_uri_scheme_request_get_path(request);
+      GString_ decoded(g_uri_unescape_string(path != nullptr ? path : "", nullptr));
+      FinishNotFound(request, decoded ? decoded.get() : "");
+      return;
+    }
+    case ManualTarget::Kind::ViewerPage: {
+      const auto page = pages_.find(target.path);
+      std::optional<ViewerPage> made;
+      std::string failure;
+      if (page != pages_.end()) {
+        try {
+          made = page->second({target.path, target.query});
+        } catch (const std::exception& e) {
+          failure = e.what();
+        } catch (...) {
+          failure = "unknown error";
+        }
+      }
+      if (!failure.empty()) {
+        FinishWithBytes(request, SOUP_STATUS_INTERNAL_SERVER_ERROR, "text/html; charset=utf-8",
+                        MessagePage("The viewer's page failed", ShownPath(failure)));
+      } else if (made) {
+        FinishWithBytes(request, SOUP_STATUS_OK, made->content_type, made->body);
+      } else {
+        FinishNotFound(request, std::string(kViewerPagesSegment) + "/" + target.path);
+      }
+      return;
+    }
+    case ManualTarget::Kind::File:
+      break;
+  }
+  const ManualFile found = FindManualFile(root_, target);
+  switch (found.kind) {
+    case ManualFile::Kind::File:
+      ServeFile(request, found.file, target.path);
+      return;
+    case ManualFile::Kind::Redirect:
+      FinishRedirect(request, target.with_slash);
+      return;
+    case ManualFile::Kind::Unreadable:
+      FinishUnreadable(request, target.path);
+      return;
+    case ManualFile::Kind::NotFound:
+      FinishNotFound(request, target.path);
+      return;
+  }
+}
+
+void AttachManualOrigin(WebKitWebContext* context) {
+  auto* origin = new ManualOrigin(ManualFolder());
+  g_object_set_data(G_OBJECT(context), kOriginKey, origin);
+  const std::string scheme(kManualScheme);
+  webkit_web_context_register_uri_scheme(
+      context, scheme.c_str(),
+      [](WebKitURISchemeRequest* request, gpointer self) {
+        GuardedVoid([&] { static_cast<const ManualOrigin*>(self)->Serve(request); });
+      },
+      origin, [](gpointer self) { delete static_cast<ManualOrigin*>(self); });
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  // A secure context, like a site served over HTTPS: its pages may fetch, start workers and use
+  // what browsers keep for secure contexts, within the origin.
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  // No page of another scheme may frame or embed the manual's pages.
+  webkit_security_manager_register_uri_scheme_as_display_isolated(security, scheme.c_str());
+}
+
+ManualOrigin* ManualOriginOf(WebKitWebContext* context) {
+  return static_cast<ManualOrigin*>(g_object_get_data(G_OBJECT(context), kOriginKey));
+}

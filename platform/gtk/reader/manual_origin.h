@@ -1,0 +1,55 @@
+// The manual's own origin: WebKit asks here for every URL of the manual-viewer scheme and gets
+// the Help folder's files as a web server would give them (their types from the system's shared
+// MIME database, a folder's index.html, redirects to a folder's slash, byte ranges, a clear page
+// for what is missing), and the pages the viewer makes itself under "_viewer/". Nothing outside
+// the folder is reachable; manual_path.h has the rules.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A request for a page the viewer makes itself: manual-viewer://help/_viewer/<name>?<query>.
+struct ViewerPageRequest {
+  std::string_view name;   // decoded, "/" between segments
+  std::string_view query;  // raw (still percent-encoded), without "?"
+};
+
+struct ViewerPage {
+  std::string body;
+  std::string content_type = "text/html; charset=utf-8";
+};
+
+// Runs on the user-interface thread, once per request. No page gives the "not found" page; an
+// exception gives a page saying the viewer's page failed.
+using ViewerPageSource = std::function<std::optional<ViewerPage>(const ViewerPageRequest&)>;
+
+class ManualOrigin {
+ public:
+  // `root`: the folder to serve, absolute, without a final "/".
+  explicit ManualOrigin(std::string root) : root_(std::move(root)) {}
+
+  const std::string& Root() const { return root_; }
+  // Pages of the viewer by their exact name ("search"), replacing an earlier one of that name.
+  void AddViewerPage(std::string name, ViewerPageSource source);
+  static std::string ViewerPageUri(std::string_view name);
+  // What the browser loads for a URI it is sent to: a file: URI inside the folder becomes the
+  // origin's URL of that file; anything else is left as it is.
+  std::string BrowserUri(const std::string& uri) const;
+
+  void Serve(WebKitURISchemeRequest* request) const;
+
+ private:
+  std::string root_;
+  std::map<std::string, ViewerPageSource, std::less<>> pages_;
+};
+
+// Serves the Help folder beside the executable from the context, for the context's lifetime;
+// call before the context's first web view exists.
+void AttachManualOrigin(WebKitWebContext* context);
+// The context's origin, or null when it has none.
+ManualOrigin* ManualOriginOf(WebKitWebContext* context);
