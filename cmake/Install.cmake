@@ -3,12 +3,22 @@
 # PREFIX/share by the freedesktop conventions.
 set(MV_MANUAL_DIR "${PROJECT_SOURCE_DIR}/sample/Help" CACHE PATH
     "Folder whose contents are installed as the viewer's Help folder")
+# The viewer shows Help/Help.html; a bundle without it would open on a page saying so.
+if(NOT EXISTS "${MV_MANUAL_DIR}/Help.html")
+  message(FATAL_ERROR "MV_MANUAL_DIR (${MV_MANUAL_DIR}) has no Help.html: name the folder that "
+                      "holds the manual's start page, Help.html")
+endif()
 set(MV_APP_ID org.manualviewer.Viewer)
 set(MV_BUNDLE_DIR lib/manual-viewer)
 
 if(TARGET manual-viewer)
   install(TARGETS manual-viewer RUNTIME DESTINATION ${MV_BUNDLE_DIR})
-  install(DIRECTORY "${MV_MANUAL_DIR}/" DESTINATION ${MV_BUNDLE_DIR}/Help)
+  install(DIRECTORY "${MV_MANUAL_DIR}/" DESTINATION ${MV_BUNDLE_DIR}/Help COMPONENT manual)
+  install(CODE "
+    set(MV_MANUAL_SOURCE \"${MV_MANUAL_DIR}\")
+    set(MV_MANUAL_DEST \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MV_BUNDLE_DIR}/Help\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallManualLinks.cmake\")
+  " COMPONENT manual)
   # A relative link, so the bundle can move with its prefix; the program finds its Help folder
   # through its own resolved path, not through the link.
   install(CODE "

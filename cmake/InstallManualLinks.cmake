@@ -1,0 +1,32 @@
+# Run at install time, after the manual's folder was copied: a relative symbolic link of the
+# manual that leads out of its folder would dangle once installed, so it is replaced by what it
+# leads to (a file, or a folder with its contents). Links within the folder, and absolute ones,
+# stay links. Expects MV_MANUAL_SOURCE (the manual's folder) and MV_MANUAL_DEST (its installed
+# copy).
+file(REAL_PATH "${MV_MANUAL_SOURCE}" source_real)
+file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${MV_MANUAL_SOURCE}"
+     "${MV_MANUAL_SOURCE}/*")
+foreach(entry IN LISTS entries)
+  set(link "${MV_MANUAL_SOURCE}/${entry}")
+  if(NOT IS_SYMLINK "${link}")
+    continue()
+  endif()
+  file(READ_SYMLINK "${link}" target)
+  if(IS_ABSOLUTE "${target}" OR NOT EXISTS "${link}")
+    continue()
+  endif()
+  file(REAL_PATH "${link}" real)
+  string(FIND "${real}/" "${source_real}/" at)
+  if(at EQUAL 0)
+    continue()
+  endif()
+  set(installed "${MV_MANUAL_DEST}/${entry}")
+  file(REMOVE "${installed}")
+  if(IS_DIRECTORY "${real}")
+    file(MAKE_DIRECTORY "${installed}")
+    file(COPY "${real}/" DESTINATION "${installed}")
+  else()
+    file(COPY_FILE "${real}" "${installed}")
+  endif()
+  message(STATUS "Installing: ${installed} (from ${real}, where its link leads out of the manual)")
+endforeach()
