@@ -6,13 +6,10 @@ Help folder; no probe of a page may ever see its text.
 """
 
 import os
-import shutil
-import subprocess
-import textwrap
 import unittest
 import urllib.parse
 
-from harness import START_TIMEOUT, Session, png
+from harness import Session, png
 
 SECRET = "SECRET-OUTSIDE-THE-MANUAL"
 
