@@ -23,25 +23,10 @@ GtkNativeBrowser::~GtkNativeBrowser() {
   g_object_unref(view_);
 }
 
-GtkLayout* GtkNativeBrowser::Surface() const {
-  GtkWidget* parent = gtk_widget_get_parent(view_);
-  return GTK_IS_LAYOUT(parent) ? GTK_LAYOUT(parent) : nullptr;
-}
-
 void GtkNativeBrowser::SetBounds(const TRect& bounds) {
-  GtkLayout* surface = Surface();
-  if (surface == nullptr) return;
-  GtkAllocation allocation{bounds.Left, bounds.Top, std::max(0, bounds.Width()),
-                           std::max(0, bounds.Height())};
-  gtk_layout_move(surface, view_, allocation.x, allocation.y);
-  gtk_widget_set_size_request(view_, allocation.width, allocation.height);
-  // The core moves the browser while it handles the surface's own size-allocate, when a queued
-  // resize would wait for a layout pass that never comes; so the view is placed at once, the
-  // way the layout itself places a child (asked for its size first, then allocated).
-  if (gtk_widget_get_visible(view_) && gtk_widget_get_realized(GTK_WIDGET(surface))) {
-    gtk_widget_get_preferred_size(view_, nullptr, nullptr);
-    gtk_widget_size_allocate(view_, &allocation);
-  }
+  // The reader's find bar, while open, takes its height from the bottom of the pane.
+  PlaceReaderPane(WEBKIT_WEB_VIEW(view_), {bounds.Left, bounds.Top, std::max(0, bounds.Width()),
+                                           std::max(0, bounds.Height())});
 }
 
 void GtkNativeBrowser::SetVisible(bool visible) { gtk_widget_set_visible(view_, visible); }

@@ -22,9 +22,6 @@ class GtkNativeBrowser final : public NativeBrowser {
   bool HasFocus() const override;
 
  private:
-  // The surface it sits on, or null once the window has gone before the browser.
-  GtkLayout* Surface() const;
-
   GtkWidget* view_;  // Our own reference: the view outlives its window if the core asks so.
   PageProcessRecovery recovery_;
 };

@@ -63,6 +63,8 @@ MessageBoxWindow::MessageBoxWindow(const TMessageBoxRequest& request) {
   GtkWindow* window = GTK_WINDOW(window_);
   gtk_window_set_title(window, request.Caption.c_str());
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  // A plain GtkWindow shows itself to screen readers as a frame; this one is a dialog.
+  atk_object_set_role(gtk_widget_get_accessible(window_), ATK_ROLE_DIALOG);
   gtk_window_set_modal(window, TRUE);
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);

@@ -1,6 +1,7 @@
 // The manual pane's rules for links, shortcut keys and zoom steps, without a display.
 #include <gtest/gtest.h>
 
+#include "platform/gtk/reader/find_text.h"
 #include "platform/gtk/reader/link_route.h"
 #include "platform/gtk/reader/reader_commands.h"
 
@@ -85,10 +86,120 @@ TEST(ReaderKeys, ShortcutsTakeTheirModifiersExactlyAndLeaveTheRestToThePage) {
       {"Alt+P", GDK_KEY_p, alt, ReaderCommand::None},
       {"Escape", GDK_KEY_Escape, 0, ReaderCommand::None},
       {"Ctrl+Escape", GDK_KEY_Escape, ctrl, ReaderCommand::None},
+      // Finding.
+      {"Ctrl+F", GDK_KEY_f, ctrl, ReaderCommand::Find},
+      {"Ctrl+F with Caps Lock", GDK_KEY_F, ctrl | GDK_LOCK_MASK, ReaderCommand::Find},
+      {"F3", GDK_KEY_F3, locks, ReaderCommand::FindNext},
+      {"Shift+F3", GDK_KEY_F3, shift, ReaderCommand::FindPrevious},
+      {"Ctrl+Shift+F", GDK_KEY_F, ctrl | shift, ReaderCommand::None},
+      {"Alt+F", GDK_KEY_f, alt, ReaderCommand::None},
+      {"F", GDK_KEY_f, 0, ReaderCommand::None},
+      {"Ctrl+F3", GDK_KEY_F3, ctrl, ReaderCommand::None},
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(CommandForKey(c.keyval, static_cast<GdkModifierType>(c.state)), c.expected) << c.what;
   }
+}
+
+struct WindowKeyCase {
+  const char* what;
+  guint keyval;
+  guint state;
+  WindowKey expected;
+};
+
+TEST(ReaderKeys, ReadingKeysScrollAndTabAndF6GoIntoThePageWhileTheWindowHasTheFocus) {
+  constexpr guint ctrl = GDK_CONTROL_MASK, alt = GDK_MOD1_MASK, shift = GDK_SHIFT_MASK;
+  constexpr guint locks = GDK_LOCK_MASK | GDK_MOD2_MASK;
+  const WindowKeyCase cases[] = {
+      {"Up", GDK_KEY_Up, 0, WindowKey::LineUp},
+      {"keypad Up", GDK_KEY_KP_Up, locks, WindowKey::LineUp},
+      {"Down", GDK_KEY_Down, 0, WindowKey::LineDown},
+      {"Page Up", GDK_KEY_Page_Up, 0, WindowKey::PageUp},
+      {"Page Down", GDK_KEY_Page_Down, 0, WindowKey::PageDown},
+      {"keypad Page Down", GDK_KEY_KP_Page_Down, 0, WindowKey::PageDown},
+      {"Space", GDK_KEY_space, 0, WindowKey::PageDown},
+      {"Shift+Space", GDK_KEY_space, shift, WindowKey::PageUp},
+      {"Home", GDK_KEY_Home, 0, WindowKey::Top},
+      {"End", GDK_KEY_End, locks, WindowKey::Bottom},
+      {"Tab", GDK_KEY_Tab, 0, WindowKey::FocusPageForward},
+      {"Shift+Tab (X11)", GDK_KEY_ISO_Left_Tab, shift, WindowKey::FocusPageBackward},
+      {"Shift+Tab", GDK_KEY_Tab, shift, WindowKey::FocusPageBackward},
+      {"F6", GDK_KEY_F6, 0, WindowKey::FocusPageForward},
+      // Escape stays the window's: it ends the viewer. So do keys with other modifiers.
+      {"Escape", GDK_KEY_Escape, 0, WindowKey::None},
+      {"Shift+Escape", GDK_KEY_Escape, shift, WindowKey::None},
+      {"Ctrl+Home", GDK_KEY_Home, ctrl, WindowKey::None},
+      {"Alt+Down", GDK_KEY_Down, alt, WindowKey::None},
+      {"Shift+Down", GDK_KEY_Down, shift, WindowKey::None},
+      {"Ctrl+Tab", GDK_KEY_Tab, ctrl, WindowKey::None},
+      {"Ctrl+Space", GDK_KEY_space, ctrl, WindowKey::None},
+      {"Left", GDK_KEY_Left, 0, WindowKey::None},
+      {"x", GDK_KEY_x, 0, WindowKey::None},
+  };
+  for (const WindowKeyCase& c : cases) {
+    EXPECT_EQ(WindowKeyFor(c.keyval, static_cast<GdkModifierType>(c.state)), c.expected) << c.what;
+  }
+}
+
+TEST(ReaderKeys, FindBarStepsWithEnterAndF3AndClosesOnEscape) {
+  constexpr guint shift = GDK_SHIFT_MASK, ctrl = GDK_CONTROL_MASK;
+  const struct {
+    const char* what;
+    guint keyval, state;
+    FindBarKey expected;
+  } cases[] = {
+      {"Enter", GDK_KEY_Return, 0, FindBarKey::Next},
+      {"keypad Enter", GDK_KEY_KP_Enter, GDK_MOD2_MASK, FindBarKey::Next},
+      {"F3", GDK_KEY_F3, 0, FindBarKey::Next},
+      {"Shift+Enter", GDK_KEY_Return, shift, FindBarKey::Previous},
+      {"Shift+F3", GDK_KEY_F3, shift, FindBarKey::Previous},
+      {"Escape", GDK_KEY_Escape, 0, FindBarKey::Close},
+      {"Shift+Escape", GDK_KEY_Escape, shift, FindBarKey::Close},
+      {"Ctrl+Enter", GDK_KEY_Return, ctrl, FindBarKey::None},
+      {"a letter", GDK_KEY_a, 0, FindBarKey::None},
+      {"Home moves the caret", GDK_KEY_Home, 0, FindBarKey::None},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindBarKeyFor(c.keyval, static_cast<GdkModifierType>(c.state)), c.expected) << c.what;
+  }
+}
+
+TEST(FindText, CaseCountsOnlyWhenTheTextHoldsACapital) {
+  const struct {
+    const char* text;
+    bool matches_case;
+  } cases[] = {
+      {"", false},
+      {"manual", false},
+      {"Manual", true},
+      {"user's manual 2", false},
+      {"page 12 OF", true},
+      {"\u0444\u0430\u0439\u043b", false},  // файл
+      {"\u0424\u0430\u0439\u043b", true},   // Файл
+      {"\u06a9\u062a\u0627\u0628", false},  // کتاب: Persian has no capitals
+      {"stra\u00dfe", false},
+      {"\u01c5", true},  // a title-case digraph
+      {"\xff\xfe"
+       "A",
+       false},  // not UTF-8: searched as typed, case ignored
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindMatchesCase(c.text), c.matches_case) << c.text;
+}
+
+TEST(FindText, StatusSaysWhichMatchOfHowManyOrNotFound) {
+  EXPECT_EQ(FindStatusText(3, 12), "3 of 12");
+  EXPECT_EQ(FindStatusText(1, 1), "1 of 1");
+  EXPECT_EQ(FindStatusText(0, 0), "Not found");
+  EXPECT_EQ(FindStatusText(5, 0), "Not found");
+  // The place not known (yet): the count alone.
+  EXPECT_EQ(FindStatusText(0, 12), "12 matches");
+  EXPECT_EQ(FindStatusText(0, 1), "1 match");
+  EXPECT_EQ(FindStatusText(13, 12), "12 matches");
+  // Beyond the most counted.
+  EXPECT_EQ(FindStatusText(7, kMaxFindMatches + 1), "7 of more than 1000");
+  EXPECT_EQ(FindStatusText(0, 0xFFFFFFFFu), "More than 1000 matches");
+  EXPECT_EQ(FindStatusText(kMaxFindMatches, kMaxFindMatches), "1000 of 1000");
 }
 
 TEST(ReaderKeys, WheelZoomsWithCtrlAloneAndSideButtonsWalkTheHistory) {

@@ -48,10 +48,74 @@ ReaderCommand CommandForKey(guint keyval, GdkModifierType state) {
     }
   }
   // Caps Lock gives the capital letter.
-  if (held == GDK_CONTROL_MASK && gdk_keyval_to_lower(keyval) == GDK_KEY_p) {
-    return ReaderCommand::Print;
+  if (held == GDK_CONTROL_MASK) {
+    switch (gdk_keyval_to_lower(keyval)) {
+      case GDK_KEY_p:
+        return ReaderCommand::Print;
+      case GDK_KEY_f:
+        return ReaderCommand::Find;
+      default:
+        break;
+    }
   }
+  if (keyval == GDK_KEY_F3 && held == 0) return ReaderCommand::FindNext;
+  if (keyval == GDK_KEY_F3 && held == GDK_SHIFT_MASK) return ReaderCommand::FindPrevious;
   return ReaderCommand::None;
+}
+
+WindowKey WindowKeyFor(guint keyval, GdkModifierType state) {
+  const guint held = static_cast<guint>(state) & kShortcutModifiers;
+  // Shift+Tab arrives as ISO_Left_Tab on X11, with Shift still in the state.
+  if (keyval == GDK_KEY_ISO_Left_Tab || (keyval == GDK_KEY_Tab && held == GDK_SHIFT_MASK)) {
+    return held == GDK_SHIFT_MASK || held == 0 ? WindowKey::FocusPageBackward : WindowKey::None;
+  }
+  if (held == GDK_SHIFT_MASK && keyval == GDK_KEY_space) return WindowKey::PageUp;
+  if (held != 0) return WindowKey::None;
+  switch (keyval) {
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      return WindowKey::LineUp;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      return WindowKey::LineDown;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up:
+      return WindowKey::PageUp;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+    case GDK_KEY_space:
+      return WindowKey::PageDown;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+      return WindowKey::Top;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+      return WindowKey::Bottom;
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_F6:
+      return WindowKey::FocusPageForward;
+    default:
+      return WindowKey::None;
+  }
+}
+
+FindBarKey FindBarKeyFor(guint keyval, GdkModifierType state) {
+  const guint held = static_cast<guint>(state) & kShortcutModifiers;
+  switch (keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_F3:
+      if (held == 0) return FindBarKey::Next;
+      if (held == GDK_SHIFT_MASK) return FindBarKey::Previous;
+      return FindBarKey::None;
+    case GDK_KEY_Escape:
+      // Whatever the modifiers, as Escape on the window itself.
+      return FindBarKey::Close;
+    default:
+      return FindBarKey::None;
+  }
 }
 
 bool WheelZooms(GdkModifierType state) {

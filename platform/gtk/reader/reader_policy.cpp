@@ -1,6 +1,7 @@
 #include "platform/gtk/reader/reader_policy.h"
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/reader/find_bar.h"
 #include "platform/gtk/reader/link_route.h"
 #include "platform/gtk/reader/page_printer.h"
 #include "platform/gtk/reader/reader_commands.h"
@@ -13,9 +14,12 @@ constexpr char kPolicyKey[] = "manual-viewer-reader-policy";
 // signal handlers are gone.
 class ReaderPolicy {
  public:
-  explicit ReaderPolicy(WebKitWebView* view) : view_(view) {}
+  explicit ReaderPolicy(WebKitWebView* view) : view_(view), find_bar_(view) {}
 
   void Run(ReaderCommand command);
+  // A key while the window itself holds the focus; true when taken.
+  bool TakeWindowKey(GtkWidget* widget, const GdkEventKey& event);
+  FindBar& Find() { return find_bar_; }
   void Print(WebKitPrintOperation* operation) { printer_.Show(operation, ParentWindow()); }
   // Smooth scrolling comes in fractions of a wheel notch; every whole notch is one zoom step.
   void WheelZoom(double notches);
@@ -26,8 +30,11 @@ class ReaderPolicy {
   GtkWindow* ParentWindow() const;
   void OpenInDesktop(const char* uri) const;
 
+  void Read(WindowKey key, const GdkEventKey& event);
+
   WebKitWebView* view_;  // Owns this object.
   PagePrinter printer_;
+  FindBar find_bar_;
   double wheel_notches_ = 0;
 };
 
@@ -60,9 +67,59 @@ void ReaderPolicy::Run(ReaderCommand command) {
       g_object_unref(operation);
       break;
     }
+    case ReaderCommand::Find:
+      find_bar_.Open();
+      break;
+    case ReaderCommand::FindNext:
+      find_bar_.Next();
+      break;
+    case ReaderCommand::FindPrevious:
+      find_bar_.Previous();
+      break;
     case ReaderCommand::None:
       break;
   }
+}
+
+void ReaderPolicy::Read(WindowKey key, const GdkEventKey& event) {
+  // WebKit's own scrolling commands: they scroll as the page's keys would, smoothly where the
+  // page scrolls smoothly, without the focus going anywhere.
+  const char* command = nullptr;
+  switch (key) {
+    case WindowKey::LineUp:
+      command = "ScrollLineUp";
+      break;
+    case WindowKey::LineDown:
+      command = "ScrollLineDown";
+      break;
+    case WindowKey::PageUp:
+      command = "ScrollPageBackward";
+      break;
+    case WindowKey::PageDown:
+      command = "ScrollPageForward";
+      break;
+    case WindowKey::Top:
+      command = "ScrollToBeginningOfDocument";
+      break;
+    case WindowKey::Bottom:
+      command = "ScrollToEndOfDocument";
+      break;
+    case WindowKey::FocusPageForward:
+    case WindowKey::FocusPageBackward: {
+      gtk_widget_grab_focus(GTK_WIDGET(view_));
+      // Tab itself then goes on to the page, which moves to its first (or last) link as a
+      // browser does; F6 only hands the focus over.
+      if (event.keyval != GDK_KEY_F6) {
+        GdkEvent* copy = gdk_event_copy(reinterpret_cast<const GdkEvent*>(&event));
+        gtk_widget_event(GTK_WIDGET(view_), copy);
+        gdk_event_free(copy);
+      }
+      return;
+    }
+    case WindowKey::None:
+      return;
+  }
+  webkit_web_view_execute_editing_command(view_, command);
 }
 
 void ReaderPolicy::WheelZoom(double notches) {
@@ -124,11 +181,35 @@ ReaderCommand CommandOnAnyLayout(GtkWidget* widget, const GdkEventKey& event) {
   return command;
 }
 
+bool ReaderPolicy::TakeWindowKey(GtkWidget* widget, const GdkEventKey& event) {
+  const bool press = event.type == GDK_KEY_PRESS;
+  const auto state = static_cast<GdkModifierType>(event.state);
+  if (event.keyval == GDK_KEY_Escape && find_bar_.IsOpen()) {
+    if (press) find_bar_.Close();
+    return true;
+  }
+  const ReaderCommand command = CommandOnAnyLayout(widget, event);
+  const WindowKey key = WindowKeyFor(event.keyval, state);
+  if (command == ReaderCommand::None && key == WindowKey::None) return false;
+  // The release of a key the reader took is the reader's too.
+  if (!press) return true;
+  if (command != ReaderCommand::None) {
+    Run(command);
+  } else {
+    Read(key, event);
+  }
+  return true;
+}
+
 gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self) {
   return Guarded<gboolean>(FALSE, [&]() -> gboolean {
+    ReaderPolicy* policy = Self(self);
     const ReaderCommand command = CommandOnAnyLayout(widget, *event);
-    if (command == ReaderCommand::None) return FALSE;  // The page's key.
-    Self(self)->Run(command);
+    if (command == ReaderCommand::None) {
+      policy->Find().NotePageKey(*event);
+      return FALSE;  // The page's key.
+    }
+    policy->Run(command);
     return TRUE;
   });
 }
@@ -196,6 +277,26 @@ gboolean OnPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer self)
 }
 
 }  // namespace
+
+bool ReaderTakesWindowKey(GtkWidget* surface, const GdkEventKey& event) {
+  if (!GTK_IS_CONTAINER(surface)) return false;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(surface));
+  ReaderPolicy* policy = nullptr;
+  for (GList* child = children; child != nullptr && policy == nullptr; child = child->next) {
+    policy = static_cast<ReaderPolicy*>(g_object_get_data(G_OBJECT(child->data), kPolicyKey));
+  }
+  g_list_free(children);
+  return policy != nullptr && policy->TakeWindowKey(surface, event);
+}
+
+void PlaceReaderPane(WebKitWebView* view, const GtkAllocation& pane) {
+  if (FindBar* bar = ReaderFindBar(view)) bar->Place(pane);
+}
+
+FindBar* ReaderFindBar(WebKitWebView* view) {
+  auto* policy = static_cast<ReaderPolicy*>(g_object_get_data(G_OBJECT(view), kPolicyKey));
+  return policy != nullptr ? &policy->Find() : nullptr;
+}
 
 void AttachReaderPolicy(WebKitWebView* view) {
   auto* policy = new ReaderPolicy(view);

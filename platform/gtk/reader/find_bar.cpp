@@ -1,0 +1,411 @@
+#include "platform/gtk/reader/find_bar.h"
+
+#include <algorithm>
+
+#include "platform/gtk/callback_guard.h"
+#include "platform/gtk/reader/find_text.h"
+#include "platform/gtk/reader/reader_commands.h"
+
+namespace {
+
+// The bar's scripts run in a world of their own: the page's scripts cannot see or replace what
+// they use, and they see nothing of the page's variables.
+constexpr char kFindWorld[] = "manual-viewer-find";
+
+// Puts the caret at the top of what is shown, so that a new search starts there, unless the
+// selection (the last match, say) is in sight already.
+constexpr char kStartAtView[] = R"(
+var selection = getSelection();
+if (selection.rangeCount) {
+  var box = selection.getRangeAt(0).getBoundingClientRect();
+  if ((box.width || box.height) && box.bottom > 0 && box.top < innerHeight) return true;
+}
+var caret = document.caretRangeFromPoint(innerWidth / 2, 1);
+selection.removeAllRanges();
+if (caret) selection.addRange(caret);
+return true;
+)";
+
+// The place of the selected match among all: WebKit's find controller tells the count but not
+// the place. The page's own find walks the matches from the start with the same matching rules
+// until it reaches the selected one; the selection and the scroll position are put back after.
+// 0 when the place cannot be told.
+constexpr char kMatchIndex[] = R"(
+var selection = getSelection();
+if (!selection.rangeCount) return 0;
+var current = selection.getRangeAt(0).cloneRange();
+var x = scrollX, y = scrollY;
+selection.removeAllRanges();
+var index = 0, reached = false;
+while (index < limit && find(text, matchCase != 0, false, false, false, false, false)) {
+  ++index;
+  if (selection.getRangeAt(0).compareBoundaryPoints(Range.START_TO_START, current) >= 0) {
+    reached = true;
+    break;
+  }
+}
+selection.removeAllRanges();
+selection.addRange(current);
+scrollTo(x, y);
+return reached ? index : 0;
+)";
+
+FindBar* Self(gpointer data) { return static_cast<FindBar*>(data); }
+
+GtkWidget* TextButton(const char* label, const char* tooltip) {
+  GtkWidget* button = gtk_button_new_with_label(label);
+  gtk_widget_set_tooltip_text(button, tooltip);
+  gtk_widget_set_can_default(button, FALSE);
+  return button;
+}
+
+// Places a child of the surface at once: the core moves the pane while it handles the surface's
+// own size-allocate, when a queued resize would wait for a layout pass that never comes.
+void PlaceOnSurface(GtkWidget* child, const GtkAllocation& allocation) {
+  GtkWidget* surface = gtk_widget_get_parent(child);
+  if (!GTK_IS_LAYOUT(surface)) return;
+  gtk_layout_move(GTK_LAYOUT(surface), child, allocation.x, allocation.y);
+  gtk_widget_set_size_request(child, allocation.width, allocation.height);
+  if (gtk_widget_get_visible(child) && gtk_widget_get_realized(surface)) {
+    gtk_widget_get_preferred_size(child, nullptr, nullptr);
+    gtk_widget_size_allocate(child, const_cast<GtkAllocation*>(&allocation));
+  }
+}
+
+}  // namespace
+
+FindBar::FindBar(WebKitWebView* view)
+    : view_(view),
+      controller_(webkit_web_view_get_find_controller(view)),
+      cancellable_(g_cancellable_new()) {
+  g_signal_connect(controller_, "found-text", G_CALLBACK(&FindBar::OnFound), this);
+  g_signal_connect(controller_, "failed-to-find-text", G_CALLBACK(&FindBar::OnNotFound), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&FindBar::OnLoadChanged), this);
+}
+
+FindBar::~FindBar() {
+  // The view is being finalised: its own handlers and its find controller are gone already.
+  g_cancellable_cancel(cancellable_);
+  g_object_unref(cancellable_);
+  if (bar_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(bar_, this);
+    g_signal_handlers_disconnect_by_data(entry_, this);
+    gtk_widget_destroy(bar_);
+    g_object_unref(bar_);
+  }
+}
+
+void FindBar::Build() {
+  GtkWidget* surface = gtk_widget_get_parent(GTK_WIDGET(view_));
+  if (!GTK_IS_LAYOUT(surface)) return;
+  bar_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  g_object_ref_sink(bar_);
+  // The window's own background: on the surface the bar would otherwise show the pane's colour.
+  gtk_style_context_add_class(gtk_widget_get_style_context(bar_), GTK_STYLE_CLASS_BACKGROUND);
+  g_object_set(bar_, "margin", 0, nullptr);
+  gtk_container_set_border_width(GTK_CONTAINER(bar_), 4);
+
+  entry_ = gtk_search_entry_new();
+  gtk_entry_set_width_chars(GTK_ENTRY(entry_), 28);
+  gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "Find in page");
+  atk_object_set_name(gtk_widget_get_accessible(entry_), "Find in page");
+  status_ = gtk_label_new("");
+  gtk_label_set_width_chars(GTK_LABEL(status_), 12);
+  gtk_label_set_xalign(GTK_LABEL(status_), 0);
+  // A screen reader hears the count as it changes.
+  AtkObject* status_accessible = gtk_widget_get_accessible(status_);
+  atk_object_add_relationship(gtk_widget_get_accessible(entry_), ATK_RELATION_DESCRIBED_BY,
+                              status_accessible);
+  GtkWidget* previous = TextButton("Previous", "Previous match (Shift+Enter)");
+  GtkWidget* next = TextButton("Next", "Next match (Enter)");
+  all_pages_ = TextButton("Search all pages", "Look for the text in every page of the manual");
+  GtkWidget* close = TextButton("Close", "Close the find bar (Escape)");
+
+  gtk_box_pack_start(GTK_BOX(bar_), entry_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(bar_), previous, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(bar_), next, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(bar_), status_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(bar_), all_pages_, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(bar_), close, FALSE, FALSE, 0);
+  gtk_widget_show_all(bar_);
+  gtk_widget_set_visible(all_pages_, static_cast<bool>(search_all_pages_));
+  gtk_widget_set_no_show_all(bar_, TRUE);
+  gtk_widget_hide(bar_);
+
+  g_signal_connect(entry_, "search-changed", G_CALLBACK(&FindBar::OnChanged), this);
+  // The entry first, then the bar for the keys its buttons leave.
+  g_signal_connect(entry_, "key-press-event", G_CALLBACK(&FindBar::OnKey), this);
+  g_signal_connect(bar_, "key-press-event", G_CALLBACK(&FindBar::OnKey), this);
+  g_signal_connect_swapped(
+      previous, "clicked",
+      G_CALLBACK(+[](gpointer self) { GuardedVoid([&] { Self(self)->Previous(); }); }), this);
+  g_signal_connect_swapped(
+      next, "clicked", G_CALLBACK(+[](gpointer self) { GuardedVoid([&] { Self(self)->Next(); }); }),
+      this);
+  g_signal_connect_swapped(
+      close, "clicked",
+      G_CALLBACK(+[](gpointer self) { GuardedVoid([&] { Self(self)->Close(); }); }), this);
+  g_signal_connect_swapped(all_pages_, "clicked", G_CALLBACK(+[](gpointer self) {
+                             GuardedVoid([&] {
+                               FindBar* bar = Self(self);
+                               if (bar->search_all_pages_) bar->search_all_pages_(bar->Text());
+                             });
+                           }),
+                           this);
+  gtk_layout_put(GTK_LAYOUT(surface), bar_, 0, 0);
+}
+
+std::string FindBar::Text() const {
+  return entry_ != nullptr ? gtk_entry_get_text(GTK_ENTRY(entry_)) : searched_;
+}
+
+void FindBar::Open() {
+  if (bar_ == nullptr) Build();
+  if (bar_ == nullptr) return;
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
+  if (!open_) {
+    GtkWidget* focus =
+        GTK_IS_WINDOW(toplevel) ? gtk_window_get_focus(GTK_WINDOW(toplevel)) : nullptr;
+    focus_was_page_ = focus != nullptr && (focus == GTK_WIDGET(view_) ||
+                                           gtk_widget_is_ancestor(focus, GTK_WIDGET(view_)));
+    open_ = true;
+    gtk_widget_show(bar_);
+    Layout();
+    start_at_view_ = true;
+    if (!Text().empty()) Search();
+  }
+  gtk_widget_grab_focus(entry_);  // Selects the entry's text as well.
+}
+
+void FindBar::OpenWith(const std::string& text) {
+  const bool was_open = open_;
+  Open();
+  if (entry_ == nullptr) return;
+  if (Text() != text) {
+    // Searched at once, not after the entry's typing delay.
+    g_signal_handlers_block_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged), this);
+    gtk_entry_set_text(GTK_ENTRY(entry_), text.c_str());
+    g_signal_handlers_unblock_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged),
+                                      this);
+    gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
+    Search();
+  } else if (was_open) {
+    Search();
+  }
+}
+
+void FindBar::Close() {
+  if (!open_) return;
+  open_ = false;
+  g_cancellable_cancel(cancellable_);
+  g_object_unref(cancellable_);
+  cancellable_ = g_cancellable_new();
+  webkit_find_controller_search_finish(controller_);
+  // The focus goes back before the bar hides, so GTK never moves it on by itself.
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
+  if (focus_was_page_) {
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  } else if (GTK_IS_WINDOW(toplevel)) {
+    gtk_window_set_focus(GTK_WINDOW(toplevel), nullptr);
+  }
+  gtk_widget_hide(bar_);
+  Layout();
+}
+
+void FindBar::Next() { Step(true); }
+void FindBar::Previous() { Step(false); }
+
+void FindBar::Step(bool forward) {
+  const std::string text = open_ ? Text() : searched_;
+  if (text.empty()) return;
+  if (text != searched_) {
+    Search();
+    return;
+  }
+  if (forward) {
+    webkit_find_controller_search_next(controller_);
+  } else {
+    webkit_find_controller_search_previous(controller_);
+  }
+}
+
+void FindBar::SetSearchAllPages(std::function<void(const std::string&)> handler) {
+  search_all_pages_ = std::move(handler);
+  if (all_pages_ != nullptr)
+    gtk_widget_set_visible(all_pages_, static_cast<bool>(search_all_pages_));
+}
+
+void FindBar::Place(const GtkAllocation& pane) {
+  pane_ = pane;
+  Layout();
+}
+
+void FindBar::Layout() {
+  GtkAllocation page = pane_;
+  if (open_ && bar_ != nullptr) {
+    int height = 0;
+    gtk_widget_get_preferred_height(bar_, nullptr, &height);
+    height = std::min(height, pane_.height);
+    page.height = pane_.height - height;
+    PlaceOnSurface(bar_, {pane_.x, pane_.y + page.height, pane_.width, height});
+  }
+  PlaceOnSurface(GTK_WIDGET(view_), page);
+}
+
+void FindBar::Search() {
+  const std::string text = Text();
+  searched_ = text;
+  count_ = index_ = 0;
+  if (text.empty()) {
+    webkit_find_controller_search_finish(controller_);
+    ShowStatus();
+    return;
+  }
+  guint32 options = WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+  if (!FindMatchesCase(text)) options |= WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE;
+  awaiting_count_ = true;  // The answer to a new search carries the count.
+  if (!start_at_view_) {
+    webkit_find_controller_search(controller_, text.c_str(), options, kMaxFindMatches);
+    return;
+  }
+  start_at_view_ = false;
+  // The first search after opening starts at the top of what is shown.
+  struct Start {
+    FindBar* bar;
+    std::string text;
+    guint32 options;
+  };
+  auto* start = new Start{this, text, options};
+  webkit_web_view_call_async_javascript_function(
+      view_, kStartAtView, -1, nullptr, kFindWorld, nullptr, cancellable_,
+      +[](GObject* view, GAsyncResult* result, gpointer data) {
+        Start* start = static_cast<Start*>(data);
+        GuardedVoid([&] {
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+              WEBKIT_WEB_VIEW(view), result, &error);
+          if (value != nullptr) g_object_unref(value);
+          const bool cancelled =
+              error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+          if (error != nullptr) g_error_free(error);
+          // A bar that has closed or gone, or a text typed since, asks again by itself.
+          if (cancelled || start->bar->searched_ != start->text) return;
+          webkit_find_controller_search(start->bar->controller_, start->text.c_str(),
+                                        start->options, kMaxFindMatches);
+        });
+        delete start;
+      },
+      start);
+}
+
+void FindBar::AskIndex() {
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "text", "s", searched_.c_str());
+  // Numbers as doubles: the call takes no booleans or unsigned integers.
+  g_variant_dict_insert(&arguments, "matchCase", "d", FindMatchesCase(searched_) ? 1.0 : 0.0);
+  g_variant_dict_insert(&arguments, "limit", "d", static_cast<double>(kMaxFindMatches));
+  webkit_web_view_call_async_javascript_function(
+      view_, kMatchIndex, -1, g_variant_dict_end(&arguments), kFindWorld, nullptr, cancellable_,
+      &FindBar::OnIndexKnown, this);
+}
+
+void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer self) {
+  GuardedVoid([&] {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                            result, &error);
+    if (error != nullptr) {
+      // Cancelled: the bar closed or has gone, and `self` with it.
+      g_error_free(error);
+      return;
+    }
+    const int index = jsc_value_is_number(value) ? jsc_value_to_int32(value) : 0;
+    g_object_unref(value);
+    FindBar* bar = Self(self);
+    bar->index_ = index > 0 ? static_cast<unsigned>(index) : 0;
+    bar->ShowStatus();
+  });
+}
+
+void FindBar::ShowStatus() {
+  if (status_ == nullptr) return;
+  const std::string status = searched_.empty() ? "" : FindStatusText(index_, count_);
+  gtk_label_set_text(GTK_LABEL(status_), status.c_str());
+}
+
+void FindBar::NotePageKey(const GdkEventKey& event) {
+  page_key_ = {event.type, event.time, event.keyval, event.hardware_keycode};
+}
+
+gboolean FindBar::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+  return Guarded<gboolean>(FALSE, [&]() -> gboolean {
+    FindBar* bar = Self(self);
+    if (event->type == bar->page_key_.type && event->time == bar->page_key_.time &&
+        event->keyval == bar->page_key_.keyval &&
+        event->hardware_keycode == bar->page_key_.keycode) {
+      bar->page_key_.type = GDK_NOTHING;
+      gtk_widget_event(GTK_WIDGET(bar->view_), reinterpret_cast<GdkEvent*>(event));
+      return TRUE;
+    }
+    const auto state = static_cast<GdkModifierType>(event->state);
+    switch (FindBarKeyFor(event->keyval, state)) {
+      case FindBarKey::Next:
+        // Typed text not searched yet goes first.
+        bar->Next();
+        return TRUE;
+      case FindBarKey::Previous:
+        bar->Previous();
+        return TRUE;
+      case FindBarKey::Close:
+        bar->Close();
+        return TRUE;
+      case FindBarKey::None:
+        break;
+    }
+    if (CommandForKey(event->keyval, state) == ReaderCommand::Find) {
+      bar->Open();
+      return TRUE;
+    }
+    return FALSE;
+  });
+}
+
+void FindBar::OnChanged(GtkSearchEntry*, gpointer self) {
+  GuardedVoid([&] { Self(self)->Search(); });
+}
+
+void FindBar::OnFound(WebKitFindController*, guint count, gpointer self) {
+  GuardedVoid([&] {
+    FindBar* bar = Self(self);
+    // Next and previous report one match each time; the count is the first search's.
+    if (bar->awaiting_count_) {
+      bar->awaiting_count_ = false;
+      bar->count_ = count;
+    }
+    if (!bar->open_) return;
+    bar->index_ = 0;
+    bar->ShowStatus();
+    bar->AskIndex();
+  });
+}
+
+void FindBar::OnNotFound(WebKitFindController*, gpointer self) {
+  GuardedVoid([&] {
+    FindBar* bar = Self(self);
+    bar->awaiting_count_ = false;
+    bar->count_ = bar->index_ = 0;
+    bar->ShowStatus();
+  });
+}
+
+void FindBar::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  GuardedVoid([&] {
+    FindBar* bar = Self(self);
+    // A new page while the bar is open shows its own matches.
+    if (event == WEBKIT_LOAD_FINISHED && bar->open_ && !bar->Text().empty()) {
+      bar->start_at_view_ = true;
+      bar->Search();
+    }
+  });
+}

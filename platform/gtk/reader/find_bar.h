@@ -1,0 +1,83 @@
+// The find bar along the bottom of the manual pane: an entry that finds as the reader types, the
+// place of the selected match among all ("3 of 12"), previous and next, and a close button.
+// WebKit's find controller does the finding, highlighting and counting.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+class FindBar {
+ public:
+  explicit FindBar(WebKitWebView* view);
+  FindBar(const FindBar&) = delete;
+  FindBar& operator=(const FindBar&) = delete;
+  ~FindBar();
+
+  // Opens the bar with the focus in its entry, its text selected; the focus it came from is
+  // where Close puts it back. Opening an open bar only moves the focus into it.
+  void Open();
+  // Opens the bar holding `text` and searches for it at once.
+  void OpenWith(const std::string& text);
+  // Closes the bar, clears the highlights and gives the focus back.
+  void Close();
+  bool IsOpen() const { return open_; }
+  std::string Text() const;
+
+  // The next or previous match, wrapping at the ends. With the bar closed they repeat the last
+  // search without opening it.
+  void Next();
+  void Previous();
+
+  // Shows a "Search all pages" button that hands the entry's text to `handler`.
+  void SetSearchAllPages(std::function<void(const std::string&)> handler);
+
+  // A key the page was given. WebKit hands a key the page leaves back to GTK, which sends it on
+  // to the focus widget; when a key of the page opened the bar meanwhile (Ctrl, then F), that is
+  // the bar. WebKit then skips the page's next key, waiting for this one to come by; so the bar
+  // hands it back to the page.
+  void NotePageKey(const GdkEventKey& event);
+
+  // The manual pane's area on the window's surface: the bar takes its height from the bottom
+  // while it is open, the page the rest.
+  void Place(const GtkAllocation& pane);
+
+ private:
+  static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
+  static void OnChanged(GtkSearchEntry* entry, gpointer self);
+  static void OnFound(WebKitFindController* controller, guint count, gpointer self);
+  static void OnNotFound(WebKitFindController* controller, gpointer self);
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void OnIndexKnown(GObject* view, GAsyncResult* result, gpointer self);
+
+  void Build();
+  void Layout();
+  void Search();
+  void Step(bool forward);
+  void AskIndex();
+  void ShowStatus();
+
+  WebKitWebView* view_;  // Owns the policy that owns this bar.
+  WebKitFindController* controller_;
+  GCancellable* cancellable_;  // Cancels the page's answers to a bar that has gone.
+  GtkWidget* bar_ = nullptr;   // Built on the first opening; our own reference.
+  GtkWidget* entry_ = nullptr;
+  GtkWidget* status_ = nullptr;
+  GtkWidget* all_pages_ = nullptr;
+  std::function<void(const std::string&)> search_all_pages_;
+  GtkAllocation pane_{0, 0, 0, 0};
+  bool open_ = false;
+  bool focus_was_page_ = false;
+  struct {
+    GdkEventType type;
+    guint32 time;
+    guint keyval;
+    guint16 keycode;
+  } page_key_{GDK_NOTHING, 0, 0, 0};
+  std::string searched_;         // The text of the last search, for F3 with the bar closed.
+  bool start_at_view_ = false;   // The next search starts at the top of what is shown.
+  bool awaiting_count_ = false;  // The next answer is a new search's, with the count.
+  unsigned count_ = 0, index_ = 0;
+};

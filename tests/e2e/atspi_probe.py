@@ -1,0 +1,90 @@
+"""Reads a program's accessible objects through the desktop's accessibility bus (AT-SPI), the way
+a screen reader does, and prints them as JSON; or presses one of its objects.
+
+Run with Debian's own Python (it needs python3-pyatspi) and the session's environment, one call
+per look: the accessibility library binds itself to the first bus it meets, and every end-to-end
+session has a bus of its own.
+
+    atspi_probe.py tree PID          the tree of every top-level object of process PID
+    atspi_probe.py press PID NAME    does the first action of the first object named NAME
+"""
+
+import json
+import sys
+
+import pyatspi
+
+MAX_NODES = 3000
+# Text longer than this is cut: the tests look for words, not whole manuals.
+MAX_TEXT = 2000
+
+
+def node(accessible, budget):
+    budget[0] -= 1
+    entry = {"role": accessible.getRoleName(), "name": accessible.name or ""}
+    try:
+        text = accessible.queryText()
+        entry["text"] = text.getText(0, min(text.characterCount, MAX_TEXT))
+    except NotImplementedError:
+        pass
+    try:
+        entry["actions"] = [accessible.queryAction().getName(i)
+                            for i in range(accessible.queryAction().nActions)]
+    except NotImplementedError:
+        pass
+    states = accessible.getState()
+    entry["focused"] = states.contains(pyatspi.STATE_FOCUSED)
+    entry["showing"] = states.contains(pyatspi.STATE_SHOWING)
+    children = []
+    for index in range(accessible.childCount):
+        if budget[0] <= 0:
+            break
+        child = accessible.getChildAtIndex(index)
+        if child is not None:
+            children.append(node(child, budget))
+    entry["children"] = children
+    return entry
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def find(accessible, name):
+    if (accessible.name or "") == name:
+        return accessible
+    for index in range(accessible.childCount):
+        child = accessible.getChildAtIndex(index)
+        found = child is not None and find(child, name)
+        if found:
+            return found
+    return None
+
+
+def main():
+    command, pid = sys.argv[1], int(sys.argv[2])
+    app = application(pid)
+    if app is None:
+        print("null")
+        return
+    if command == "tree":
+        print(json.dumps(node(app, [MAX_NODES])))
+    elif command == "press":
+        target = find(app, sys.argv[3])
+        if target is None:
+            print("null")
+            return
+        target.queryAction().doAction(0)
+        print(json.dumps("pressed"))
+
+
+if __name__ == "__main__":
+    main()

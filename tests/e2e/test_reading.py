@@ -1,0 +1,260 @@
+"""End-to-end tests of reading without a mouse: the find bar, the reading keys while the window
+holds the focus, Tab into the page, and what a screen reader finds on the accessibility bus
+(see harness.py for the private desktop and accessibility.py for the bus)."""
+
+import os
+import time
+import unittest
+
+import accessibility as a11y
+from harness import START_TIMEOUT, Session, wait_until
+
+# A tall page: a word four times (once with a capital), a Persian word twice in a right-to-left
+# paragraph, two links at the top; it reports its size, scrolling, keys and focused links.
+PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Reading test</title>
+<style>body { margin: 8px; font-size: 16px; } .tall { height: 4000px; }</style>
+<script>
+var sequence = 0;
+function report(what, query) {
+  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?n=" + (++sequence) + "&" + query;
+}
+function size() { return "w=" + window.innerWidth + "&h=" + window.innerHeight; }
+window.addEventListener("load", function () { report("loaded", size()); });
+window.addEventListener("resize", function () { report("resized", size()); });
+window.addEventListener("scroll", function () { report("scrolled", "y=" + window.scrollY); });
+document.addEventListener("keydown", function (e) { report("key", "key=" + e.key); });
+document.addEventListener("focusin", function (e) { report("focused", "id=" + e.target.id); });
+</script></head>
+<body>
+<h1>Reading test</h1>
+<p><a id="first" href="Zwei.html">First link</a> and <a id="second" href="Zwei.html">second link</a></p>
+<p>An apple a day. Apple pie. Under the apple tree.</p>
+<p dir="rtl" lang="fa">این کتاب خوب است. کتاب دوم.</p>
+<div class="tall"></div>
+<p>The last apple.</p>
+</body></html>
+"""
+SECOND_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Second</title></head><body>
+<script>new Image().src = "http://127.0.0.1:%(port)d/second";</script><p>Second page</p>
+</body></html>
+"""
+PAGE_HEIGHT = 692 - 2  # the browser's height inside the pane's bevel
+STATUS = r"^(\d+ of \d+|Not found|\d+ match(es)?)$"
+
+
+class ReadingSession(Session):
+    """The viewer on the test page, shown and with the window itself holding the focus."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, help_page=False, **kwargs)
+
+    def __enter__(self):
+        super().__enter__()
+        try:
+            help_dir = os.path.join(self.app_dir, "Help")
+            os.makedirs(help_dir)
+            for name, text in (("Help.html", PAGE), ("Zwei.html", SECOND_PAGE)):
+                with open(os.path.join(help_dir, name), "w", encoding="utf-8") as f:
+                    f.write(text % {"port": self.listener.port})
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def open(self, *args):
+        self.start_viewer(*args)
+        self.window = self.wait_for_window()
+        self.listener.wait_for("loaded")
+        self.wait_for_focus(self.window)
+        return self
+
+    def report_after(self, what, action, where=lambda query: True, step=""):
+        """Does `action`, then waits for a `what` report made after it that satisfies `where`."""
+        seen = len(self.listener.reports(what))
+        action()
+        return wait_until(lambda: [q for q in self.listener.reports(what)[seen:] if where(q)],
+                          START_TIMEOUT, "the page to report %r %s" % (what, step))[-1]
+
+    def find_bar_status(self):
+        labels = [label for label in a11y.find(a11y.tree(self), role="label", text=STATUS)
+                  if label["showing"]]
+        return labels[0]["text"] if labels else None
+
+    def wait_for_status(self, expected, step=""):
+        seen = []
+        def reached():
+            seen.append(self.find_bar_status())
+            return seen[-1] == expected
+        try:
+            wait_until(reached, START_TIMEOUT, "the find bar to say %r %s" % (expected, step))
+        except AssertionError as e:
+            raise AssertionError("%s; it said %r" % (e, seen[-1])) from None
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "20", text, check=True)
+
+
+class FindTest(unittest.TestCase):
+    """Ctrl+F, find as you type, next and previous with wrapping, the case rule, not found, a
+    Persian word; Escape closes the bar first and gives the focus back."""
+
+    def test_find_steps_through_the_matches_and_escape_closes_the_bar_first(self):
+        with ReadingSession(window_manager=False) as session:
+            session.open()
+            # The bar takes its height from the page rather than covering it.
+            page = session.report_after("resized", lambda: session.key("ctrl+f"))
+            self.assertLess(int(page["h"]), PAGE_HEIGHT)
+            self.assertGreater(int(page["h"]), PAGE_HEIGHT - 100)
+            session.type("apple")
+            session.wait_for_status("1 of 4", "after typing")
+            for keys, expected in (("Return", "2 of 4"), ("F3", "3 of 4"), ("Return", "4 of 4"),
+                                   ("Return", "1 of 4"), ("shift+Return", "4 of 4"),
+                                   ("shift+F3", "3 of 4")):
+                session.key(keys)
+                session.wait_for_status(expected, "after " + keys)
+            # A capital makes the search tell case apart.
+            session.key("ctrl+a")
+            session.type("Apple")
+            session.wait_for_status("1 of 1", "for 'Apple'")
+            session.key("ctrl+a")
+            session.type("applesauce")
+            session.wait_for_status("Not found", "for 'applesauce'")
+            session.key("ctrl+a")
+            session.type("کتاب")
+            session.wait_for_status("1 of 2", "for a Persian word")
+            session.key("Return")
+            session.wait_for_status("2 of 2", "for the Persian word's next match")
+            # Escape closes the bar and the page gets its height back; the window holds the
+            # focus again, so the next Escape ends the viewer.
+            page = session.report_after("resized", lambda: session.key("Escape"))
+            self.assertEqual(int(page["h"]), PAGE_HEIGHT)
+            self.assertTrue(session.stays_running(1.0), "Escape closing the bar ended the viewer")
+            session.key("Escape")
+            self.assertEqual(session.wait_for_exit(), 0)
+
+    def test_focus_goes_back_to_the_page_and_f3_repeats_the_last_search(self):
+        with ReadingSession(window_manager=False) as session:
+            session.open()
+            session.report_after("focused", lambda: session.key("Tab"))
+            session.key("ctrl+f")
+            session.type("apple")
+            session.wait_for_status("1 of 4")
+            session.report_after("resized", lambda: session.key("Escape"),
+                                 where=lambda q: int(q["h"]) == PAGE_HEIGHT)
+            # Back in the page: its keys reach it, Escape included, and the viewer stays.
+            self.assertEqual(session.report_after("key", lambda: session.key("x"))["key"], "x")
+            session.key("Escape")
+            self.assertTrue(session.stays_running(1.0))
+            # F3 with the bar closed goes on to the next match: the last one is far down.
+            session.key("F3")
+            session.key("F3")
+            session.key("F3")
+            wait_until(lambda: any(int(q["y"]) > 2000 for q in session.listener.reports("scrolled")),
+                       START_TIMEOUT, "F3 to scroll to the last match")
+            self.assertIsNone(session.find_bar_status())
+
+
+class KeyboardReadingTest(unittest.TestCase):
+    """The reading keys scroll the page at start-up without taking the focus; Tab goes into it."""
+
+    def test_reading_keys_scroll_the_page_and_escape_still_ends_the_viewer(self):
+        with ReadingSession(window_manager=False) as session:
+            session.open()
+            def y_after(keys, where):
+                """Presses keys, waits for a scroll that `where` accepts, and returns where the
+                page comes to rest: the page may scroll smoothly, in many steps."""
+                session.report_after("scrolled", lambda: session.key(keys), where=where,
+                                     step="after " + keys)
+                return settled_y()
+            def settled_y():
+                last = []
+                def at_rest():
+                    count = len(session.listener.reports("scrolled"))
+                    last.append((count, time.monotonic()))
+                    same = [t for c, t in last if c == count]
+                    return time.monotonic() - same[0] > 0.5
+                wait_until(at_rest, START_TIMEOUT, "the page to stop scrolling")
+                return int(session.listener.reports("scrolled")[-1]["y"])
+            line = y_after("Down", lambda q: int(q["y"]) > 0)
+            self.assertLess(line, PAGE_HEIGHT // 2)
+            page = y_after("Page_Down", lambda q: int(q["y"]) > line + PAGE_HEIGHT // 2)
+            space = y_after("space", lambda q: int(q["y"]) > page + PAGE_HEIGHT // 2)
+            self.assertLess(y_after("shift+space", lambda q: int(q["y"]) < space), space)
+            self.assertLess(space - page, PAGE_HEIGHT)
+            end = y_after("End", lambda q: int(q["y"]) > 3000)
+            self.assertLess(y_after("Page_Up", lambda q: int(q["y"]) < end), end - PAGE_HEIGHT // 2)
+            y_after("Up", lambda q: int(q["y"]) < end - PAGE_HEIGHT // 2)
+            self.assertEqual(y_after("Home", lambda q: int(q["y"]) == 0), 0)
+            # None of them reached the page as a key or moved the focus into it.
+            self.assertEqual(session.listener.reports("key"), [])
+            self.assertEqual(session.listener.reports("focused"), [])
+            session.key("Escape")
+            self.assertEqual(session.wait_for_exit(), 0)
+
+    def test_tab_reaches_the_links_and_enter_follows_one(self):
+        with ReadingSession(window_manager=False) as session:
+            session.open()
+            focused = lambda keys: session.report_after("focused", lambda: session.key(keys),
+                                                        step="after " + keys)["id"]
+            self.assertEqual(focused("Tab"), "first")
+            self.assertEqual(focused("Tab"), "second")
+            self.assertEqual(focused("shift+Tab"), "first")
+            session.key("Return")
+            session.listener.wait_for("second")
+
+    def test_f6_puts_the_focus_into_the_page(self):
+        with ReadingSession(window_manager=False) as session:
+            session.open()
+            session.key("F6")
+            self.assertEqual(session.report_after("key", lambda: session.key("x"))["key"], "x")
+            session.key("Escape")
+            self.assertTrue(session.stays_running(1.0), "Escape in the page ended the viewer")
+
+
+class AccessibilityTest(unittest.TestCase):
+    """What a screen reader finds through AT-SPI."""
+
+    def test_window_is_a_frame_with_the_page_document_inside(self):
+        with ReadingSession(window_manager=False) as session:
+            session.open()
+            def page_tree():
+                tree = a11y.tree(session)
+                return tree if a11y.find(tree, role="document web") else None
+            tree = wait_until(page_tree, START_TIMEOUT, "the page on the accessibility bus")
+            frames = a11y.find(tree, role="frame", name="User's Manual")
+            self.assertEqual(len(frames), 1)
+            documents = a11y.find(frames[0], role="document web")
+            self.assertEqual([d["name"] for d in documents], ["Reading test"])
+            document = documents[0]
+            self.assertEqual([h["text"] for h in a11y.find(document, role="heading")],
+                             ["Reading test"])
+            self.assertEqual([link["name"] for link in a11y.find(document, role="link")],
+                             ["First link", "second link"])
+            text = a11y.all_text(document)
+            self.assertIn("Under the apple tree.", text)
+            self.assertIn("کتاب دوم", text)
+
+            # The find bar's entry and its count.
+            session.key("ctrl+f")
+            session.type("apple")
+            session.wait_for_status("1 of 4")
+            tree = a11y.tree(session)
+            entries = a11y.find(tree, name="Find in page")
+            self.assertEqual([e.get("text") for e in entries], ["apple"])
+            self.assertTrue(entries[0]["focused"])
+
+    def test_credits_box_is_a_dialog_whose_ok_button_can_be_pressed(self):
+        with ReadingSession() as session:
+            session.start_viewer("/about")
+            def dialog():
+                found = a11y.find(a11y.tree(session), role="dialog")
+                return found[0] if found else None
+            box = wait_until(dialog, START_TIMEOUT, "the credits box on the accessibility bus")
+            self.assertEqual(box["name"], "User's Manual")
+            self.assertIn("Dr. Tarvendel", a11y.all_text(box))
+            self.assertEqual([b["name"] for b in a11y.find(box, role="push button")], ["OK"])
+            self.assertTrue(a11y.press(session, "OK"))
+            session.wait_for_window()
+            session.listener.wait_for("loaded")
