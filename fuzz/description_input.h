@@ -28,7 +28,8 @@ namespace fuzz {
 // text can be wired as they are in the real description.
 class DescriptionFuzzForm : public TForm {
  public:
-  explicit DescriptionFuzzForm(TComponent* owner) : TForm(owner) {
+  DescriptionFuzzForm(TComponent* owner, TFormEnvironment environment)
+      : TForm(owner, std::move(environment)) {
     const TNotifyEvent notify = [](TObject*) {};
     for (const char* name : {"FormCreate", "FormShow", "btn_CloseClick"})
       RegisterHandler(name, notify);
@@ -38,17 +39,6 @@ class DescriptionFuzzForm : public TForm {
     RegisterHandler("ControlMouseMove", TMouseMoveEvent([](TObject*, TShiftState, int, int) {}));
   }
 };
-
-// The main window's construction registers every class its description may name.
-inline void RegisterMainWindowClasses() {
-  static const bool registered = [] {
-    TestBackend backend;
-    TApplication app(backend, {"manual-viewer"});
-    new TForm1(&app);  // owned and freed by the application
-    return true;
-  }();
-  (void)registered;
-}
 
 // Writing a parsed description back must give text that reads as the same description.
 inline void CheckWrittenBack(const TObjectDesc& parsed) {
@@ -73,10 +63,10 @@ inline void RunDescriptionInput(std::span<const std::uint8_t> data) {
     return;  // reading would stop at the same fault
   }
 
-  RegisterMainWindowClasses();
+  RegisterWindowClasses();
   TestBackend backend;
   TApplication app(backend, {"manual-viewer"});
-  auto* form = new DescriptionFuzzForm(&app);
+  auto* form = new DescriptionFuzzForm(&app, app.FormEnvironment());
   try {
     ReadDescription(*form, text, "fuzz.dfm", WindowResource);
   } catch (const Exception&) {

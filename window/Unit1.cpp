@@ -1,5 +1,7 @@
 #include "window/Unit1.h"
 
+#include <mutex>
+
 #include "controls/skin_classes.h"
 #include "platform/core/application.h"
 #include "platform/core/class_registry.h"
@@ -15,6 +17,14 @@ std::span<const unsigned char> WindowResource(std::string_view name) {
   return window_files_find(name);
 }
 
+void RegisterWindowClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterSkinClasses();
+    TClassRegistry::Instance().Register({"TForm1", "TForm", nullptr, {}});
+  });
+}
+
 template <class T>
 T* TForm1::Find(const char* name) {
   auto* found = dynamic_cast<T*>(FindComponent(name));
@@ -22,7 +32,8 @@ T* TForm1::Find(const char* name) {
   return found;
 }
 
-TForm1::TForm1(TComponent* owner) : TForm(owner) {
+TForm1::TForm1(TComponent* owner, TFormEnvironment environment)
+    : TForm(owner, std::move(environment)) {
   RegisterHandler("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
   RegisterHandler("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
   RegisterHandler("FormKeyDown", TKeyEvent([this](TObject* s, std::uint16_t& k, TShiftState sh) {
@@ -30,8 +41,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
                   }));
   RegisterHandler("btn_CloseClick", TNotifyEvent([this](TObject* s) { btn_CloseClick(s); }));
 
-  RegisterSkinClasses();
-  TClassRegistry::Instance().Register({"TForm1", "TForm", nullptr, {}});
+  RegisterWindowClasses();
   const auto text = WindowResource("Unit1.dfm");
   ReadDescription(*this, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
                   "Unit1.dfm", WindowResource);

@@ -16,7 +16,7 @@
 
 class TForm1 : public TForm {
  public:
-  explicit TForm1(TComponent* owner);
+  explicit TForm1(TComponent* owner, TFormEnvironment environment = {});
 
   TPanel* Panel1 = nullptr;
   TWebBrowser* WB1 = nullptr;
@@ -48,6 +48,10 @@ extern TForm1* Form1;
 
 // The manual's start page below the application folder.
 inline constexpr std::string_view kManualPage = "Help/Help.html";
+
+// Registers every class the window description names, TForm1 and the skin's controls with them,
+// once; safe to call again.
+void RegisterWindowClasses();
 
 // A file built into the executable with the window description; empty when there is none.
 std::span<const unsigned char> WindowResource(std::string_view name);

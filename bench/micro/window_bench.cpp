@@ -26,7 +26,7 @@ void BM_BuildMainWindow(benchmark::State& state) {
     TestBackend backend;
     TApplication app(backend, {"manual-viewer"});
     const auto start = Clock::now();
-    auto* form = new TForm1(&app);  // owned by the application from here on
+    auto* form = new TForm1(&app, app.FormEnvironment());  // owned by the application from here on
     const auto built = Clock::now();
     benchmark::DoNotOptimize(form);
     state.SetIterationTime(Seconds(start, built));

@@ -29,6 +29,10 @@ TApplication::~TApplication() {
   if (Application == this) Application = nullptr;
 }
 
+TFormEnvironment TApplication::FormEnvironment() {
+  return {&backend_, [this](TObject* sender) { HandleCurrentException(sender); }};
+}
+
 void TApplication::Run() {
   if (main_form_ && !terminated_) main_form_->Show(backend_.LaunchShowState());
   backend_.RunLoop();

@@ -8,8 +8,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/component.h"
-
-class TCustomForm;
+#include "platform/core/form.h"
 
 class TApplication : public TComponent {
  public:
@@ -18,6 +17,8 @@ class TApplication : public TComponent {
   ~TApplication() override;
 
   Backend& GetBackend() const { return backend_; }
+  // What the forms it creates are given: its backend, and its default error handling.
+  TFormEnvironment FormEnvironment();
   void Initialize() {}
 
   const std::string& Title() const { return title_; }
@@ -27,7 +28,7 @@ class TApplication : public TComponent {
   // form created becomes the main form once its construction is complete.
   template <class F>
   void CreateForm(F*& reference) {
-    auto* form = new F(this);
+    auto* form = new F(this, FormEnvironment());
     reference = form;
     form->DoCreate();
     if (!main_form_) main_form_ = form;

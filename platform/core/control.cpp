@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "platform/core/backend.h"
-#include "platform/core/form.h"
 #include "platform/core/win_control.h"
 
 int MulDiv(int a, int b, int c) {
@@ -19,7 +18,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
   MarkDestroying();
-  if (TCustomForm* form = GetParentForm()) form->ControlGoing(this);
+  if (TControlSite* site = Site()) site->ControlGoing(this);
   if (parent_) parent_->RemoveControl(this);
 }
 
@@ -53,7 +52,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   SetBoundsDirect(left, top, width, height);
   RequestAlign();
-  if (TCustomForm* form = GetParentForm()) form->LayoutChanged();
+  if (TControlSite* site = Site()) site->LayoutChanged();
 }
 
 bool TControl::CanAutoSize(int&, int&) { return true; }
@@ -81,7 +80,7 @@ void TControl::SetVisible(bool visible) {
   visible_ = visible;
   if (visible) Invalidate();
   RequestAlign();
-  if (TCustomForm* form = GetParentForm()) form->LayoutChanged();
+  if (TControlSite* site = Site()) site->LayoutChanged();
 }
 
 bool TControl::Showing() const {
@@ -127,9 +126,9 @@ void TControl::SetCaption(const std::string& caption) {
   Invalidate();
 }
 
-TCustomForm* TControl::GetParentForm() const {
+TControlSite* TControl::Site() const {
   for (const TControl* c = this; c; c = c->parent_)
-    if (auto* form = dynamic_cast<const TCustomForm*>(c)) return const_cast<TCustomForm*>(form);
+    if (auto* site = dynamic_cast<const TControlSite*>(c)) return const_cast<TControlSite*>(site);
   return nullptr;
 }
 
@@ -140,20 +139,20 @@ TControl* TControl::OutermostParent() {
 }
 
 NativeWindow* TControl::FormNativeWindow() const {
-  TCustomForm* form = GetParentForm();
-  return form ? form->Native() : nullptr;
+  TControlSite* site = Site();
+  return site ? site->Native() : nullptr;
 }
 
 void TControl::Invalidate() {
   if (IsDestroying() || !Showing()) return;
-  if (TCustomForm* form = GetParentForm()) {
+  if (TControlSite* site = Site()) {
     const TPoint o = FormOrigin();
-    form->InvalidateRect(Bounds(o.X, o.Y, width_, height_));
+    site->InvalidateRect(Bounds(o.X, o.Y, width_, height_));
   }
 }
 
 void TControl::Update() {
-  if (TCustomForm* form = GetParentForm()) form->UpdateNow();
+  if (TControlSite* site = Site()) site->UpdateNow();
 }
 
 void TControl::Paint(TCanvas&) {}

@@ -13,8 +13,8 @@
 #include "platform/core/types.h"
 
 class TCanvas;
+class TControl;
 class TWinControl;
-class TCustomForm;
 class NativeWindow;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -49,6 +49,25 @@ inline int ClampDistance(int value) {
          : value < -kLargestControlDistance ? -kLargestControlDistance
                                             : value;
 }
+
+// What a control asks of the form it sits on: the window's bookkeeping. The form is the one site;
+// a control finds it by walking up its parents.
+class TControlSite {
+ public:
+  // Marks a rectangle of the window's client area for repainting.
+  virtual void InvalidateRect(const TRect& rect) = 0;
+  // Has the window carry out its pending repaint at once.
+  virtual void UpdateNow() = 0;
+  // A control's place, size or visibility changed, so native children can follow.
+  virtual void LayoutChanged() = 0;
+  // The control is being destroyed: the site forgets it wherever it keeps it.
+  virtual void ControlGoing(TControl* control) = 0;
+  // The site's native window, or nullptr while it has none.
+  virtual NativeWindow* Native() const = 0;
+
+ protected:
+  ~TControlSite() = default;
+};
 
 class TControl : public TComponent {
  public:
@@ -115,8 +134,8 @@ class TControl : public TComponent {
   TNotifyEvent OnMouseLeave;
 
   virtual bool IsWindowed() const { return false; }
-  // The nearest enclosing form, or nullptr.
-  TCustomForm* GetParentForm() const;
+  // The nearest enclosing site (the control itself when it is one), or nullptr.
+  TControlSite* Site() const;
   // The topmost parent (the control itself when it has none).
   TControl* OutermostParent();
   NativeWindow* FormNativeWindow() const;

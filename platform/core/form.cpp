@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/application.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/graphics/canvas.h"
 
 namespace {
@@ -27,7 +28,8 @@ TRect WorkAreaAt(const std::vector<TRect>& monitors, const std::vector<TRect>& w
 
 }  // namespace
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+TCustomForm::TCustomForm(TComponent* owner, TFormEnvironment environment)
+    : TWinControl(owner), environment_(std::move(environment)) {
   SetControlStyle(ControlStyle() & ~csCaptureMouse);
   TControl::SetVisible(false);
   SetBoundsDirect(0, 0, 320, 240);
@@ -39,7 +41,7 @@ TCustomForm::~TCustomForm() {
     try {
       OnDestroy(this);
     } catch (...) {
-      if (Application) Application->HandleCurrentException(this);
+      if (environment_.handleError) environment_.handleError(this);
     }
   }
   // The native window (and the browser children that depend on it) goes after the controls, so
@@ -53,8 +55,19 @@ void TCustomForm::Guarded(F&& f) {
   try {
     f();
   } catch (...) {
-    if (Application) Application->HandleCurrentException(this);
+    if (environment_.handleError) environment_.handleError(this);
   }
+}
+
+Backend& TCustomForm::GetBackend() const {
+  if (!environment_.backend) throw EInvalidOperation("A form without a backend has no window");
+  return *environment_.backend;
+}
+
+TCustomForm* GetParentForm(const TControl& control) {
+  for (const TControl* c = &control; c; c = c->Parent())
+    if (auto* form = dynamic_cast<const TCustomForm*>(c)) return const_cast<TCustomForm*>(form);
+  return nullptr;
 }
 
 void TCustomForm::SetCaption(const std::string& caption) {
@@ -73,15 +86,13 @@ void TCustomForm::DoCreate() {
 }
 
 void TCustomForm::CreateNative() {
-  native_ = Application->GetBackend().CreateWindow(*this);
+  native_ = GetBackend().CreateWindow(*this);
   native_->SetCaption(Caption());
   if (!icon_.empty()) native_->SetIcon(icon_);
   native_->SetClientSize(Width(), Height());
   TWinControl::NativeWindowCreated(*native_);
   SyncNative();
 }
-
-void TCustomForm::NativeWindowCreated(NativeWindow&) {}
 
 void TCustomForm::Show(TShowState state) {
   if (!native_) CreateNative();
@@ -124,7 +135,7 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::PlaceOnFirstShowing() {
-  const Backend& backend = Application->GetBackend();
+  const Backend& backend = GetBackend();
   const auto monitors = backend.Monitors();
   if (monitors.empty()) return;
   const TFrameExtents f = native_->FrameExtents();
@@ -210,7 +221,7 @@ void TCustomForm::Loaded() {
 }
 
 void TCustomForm::ApplyDesignScale() {
-  const int ppi = Application ? Application->GetBackend().ScreenPixelsPerInch() : design_ppi_;
+  const int ppi = environment_.backend ? environment_.backend->ScreenPixelsPerInch() : design_ppi_;
   if (ppi == design_ppi_ || design_ppi_ <= 0) return;
   TFont font = Font();
   font.Height = MulDiv(font.Height, ppi, design_ppi_);
@@ -356,10 +367,7 @@ void TCustomForm::HostMouseLeave() {
   });
 }
 
-void TCustomForm::HostFocusChanged(bool active, bool browserFocused) {
-  active_ = active;
-  browser_focused_ = browserFocused;
-}
+void TCustomForm::HostFocusChanged(bool active, bool) { active_ = active; }
 
 void TCustomForm::QueryNewPalette(bool synchronous) {
   if (!native_) return;
@@ -368,7 +376,7 @@ void TCustomForm::QueryNewPalette(bool synchronous) {
     return;
   }
   // The form may be gone by the time the loop gets to the message.
-  Application->GetBackend().Post([this, alive = AliveToken()] {
+  GetBackend().Post([this, alive = AliveToken()] {
     if (!alive.expired() && native_) native_->QueryNewPalette();
   });
 }

@@ -3,6 +3,7 @@
 // rule after its description is read.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,9 +14,18 @@
 
 enum TPosition { poDesigned, poDefault, poDesktopCenter, poScreenCenter };
 
-class TCustomForm : public TWinControl, private WindowHost {
+// What a form needs from whatever creates it: the backend its window lives on and where the
+// errors of its handlers go. A form without a backend reads and lays out its description but
+// cannot be shown; one without an error handler drops the errors its handlers raise.
+struct TFormEnvironment {
+  Backend* backend = nullptr;
+  // Called inside a catch block; must not throw.
+  std::function<void(TObject* sender)> handleError;
+};
+
+class TCustomForm : public TWinControl, public TControlSite, private WindowHost {
  public:
-  explicit TCustomForm(TComponent* owner);
+  explicit TCustomForm(TComponent* owner, TFormEnvironment environment = {});
   ~TCustomForm() override;
 
   void SetCaption(const std::string& caption) override;
@@ -49,11 +59,10 @@ class TCustomForm : public TWinControl, private WindowHost {
   // Asks the application to end, as closing through the frame does for the main form.
   void Close();
 
-  NativeWindow* Native() const { return native_.get(); }
+  NativeWindow* Native() const override { return native_.get(); }
   // The control that has the keyboard focus, or nullptr when the window itself has it.
   TWinControl* ActiveControl() const { return active_control_; }
   void SetActiveControl(TWinControl* control);
-  bool BrowserFocused() const { return browser_focused_; }
   // Whether the window is the active one of the desktop, as the window last reported.
   bool Active() const { return active_; }
   // Asks the window to realise its palette because a control's picture brought a new one: at
@@ -64,18 +73,15 @@ class TCustomForm : public TWinControl, private WindowHost {
   void RegisterHandler(const std::string& name, THandler handler);
   const THandler* FindHandler(const std::string& name) const;
 
-  // Window bookkeeping for the controls.
-  void InvalidateRect(const TRect& rect);
-  void UpdateNow();
-  void LayoutChanged();
-  void ControlGoing(TControl* control);
-  void NativeWindowCreated(NativeWindow& window) override;
+  // TControlSite: the window's bookkeeping for the controls.
+  void InvalidateRect(const TRect& rect) override;
+  void UpdateNow() override;
+  void LayoutChanged() override;
+  void ControlGoing(TControl* control) override;
 
   // The input of the window; each call goes through the error guard.
   virtual void KeyDown(std::uint16_t& key, TShiftState shift);
   virtual void KeyUp(std::uint16_t& key, TShiftState shift);
-
-  WindowHost& Host() { return *this; }
 
  protected:
   void Loaded() override;
@@ -106,6 +112,9 @@ class TCustomForm : public TWinControl, private WindowHost {
   void SetHover(TControl* control);
   TPoint ToControl(const TControl* control, int x, int y) const;
   void DialogKey(std::uint16_t key, TShiftState shift);
+  Backend& GetBackend() const;
+
+  TFormEnvironment environment_;
 
   std::unique_ptr<NativeWindow> native_;
   bool key_preview_ = false;
@@ -115,7 +124,6 @@ class TCustomForm : public TWinControl, private WindowHost {
   std::vector<TIconImage> icon_;
   bool shown_once_ = false;
   bool showing_ = false;
-  bool browser_focused_ = false;
   bool active_ = false;
   TWinControl* active_control_ = nullptr;
   TControl* capture_ = nullptr;
@@ -128,3 +136,6 @@ class TForm : public TCustomForm {
  public:
   using TCustomForm::TCustomForm;
 };
+
+// The nearest form enclosing the control (the control itself when it is one), or nullptr.
+TCustomForm* GetParentForm(const TControl& control);

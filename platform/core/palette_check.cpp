@@ -10,7 +10,7 @@ bool QueryPictureControlPalette(TControl& control, TGraphic* graphic, bool synch
     graphic->SetPaletteModified(false);
     return false;
   }
-  TControl* top = control.IsDesigning() ? control.GetParentForm() : control.OutermostParent();
+  TControl* top = control.IsDesigning() ? GetParentForm(control) : control.OutermostParent();
   auto* form = dynamic_cast<TCustomForm*>(top);
   if (!form || !form->Active() || !form->Native()) return false;
   form->QueryNewPalette(synchronous);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/core/form.h"
 #include "platform/core/graphics/canvas.h"
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) { IncludeStyle(csAcceptsControls); }
@@ -152,7 +151,7 @@ void TWinControl::Realign() {
     TRect rect = AlignRect();
     AlignControls(rect);
   }
-  if (TCustomForm* form = GetParentForm()) form->LayoutChanged();
+  if (TControlSite* site = Site()) site->LayoutChanged();
 }
 
 void TWinControl::RealignAll() {

@@ -21,7 +21,7 @@ TEST(CoolLabel, DrawsTheShadowFirstAndTheCaptionOffsetByTheShadowSize) {
   for (auto [pos, dx, dy] : {std::tuple{spLeftTop, 3, 3}, std::tuple{spRightBottom, -3, -3}}) {
     TestBackend backend;
     TApplication app(backend, {"x"});
-    auto* form = new TForm(&app);
+    auto* form = new TForm(&app, app.FormEnvironment());
     form->SetColor(clBlack);
     form->SetBounds(0, 0, 200, 80);
     auto* label = new TCoolLabel(form);
@@ -64,7 +64,7 @@ TEST(CoolLabel, DrawsTheShadowFirstAndTheCaptionOffsetByTheShadowSize) {
 TEST(CoolLabel, SizesItselfToItsCaptionOnlyWithAutoSize) {
   TestBackend backend;
   TApplication app(backend, {"x"});
-  auto* form = new TForm(&app);
+  auto* form = new TForm(&app, app.FormEnvironment());
   auto* label = new TCoolLabel(form);
   label->SetParent(form);
   label->SetCaption("A longer caption");

@@ -91,7 +91,7 @@ TEST(DescriptionReader, FaultsInSettingsAndClasses) {
   for (const auto& c : cases) {
     TestBackend backend;
     TApplication app(backend, {"x"});
-    auto* form = new TForm(&app);
+    auto* form = new TForm(&app, app.FormEnvironment());
     try {
       ReadDescription(*form, c.text, "t");
       ADD_FAILURE() << "no error for: " << c.text;
@@ -104,7 +104,7 @@ TEST(DescriptionReader, FaultsInSettingsAndClasses) {
 TEST(DescriptionReader, CreatesParentsBeforeChildrenInOrderAndWiresHandlers) {
   TestBackend backend;
   TApplication app(backend, {"x"});
-  auto* form = new TForm(&app);
+  auto* form = new TForm(&app, app.FormEnvironment());
   int shows = 0;
   form->RegisterHandler("Shown", TNotifyEvent([&](TObject*) { ++shows; }));
   ReadDescription(*form,
