@@ -15,6 +15,7 @@
 #include "platform/gtk/posted_queue.h"
 #include "platform/gtk/rendering_choices.h"
 #include "platform/gtk/session_end.h"
+#include "platform/gtk/windows_destroyed_elsewhere.h"
 
 namespace {
 
@@ -128,5 +129,6 @@ std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv) {
   ChooseRenderingBeforeInit();
   gtk_init(argc, argv);
   ChooseRenderingAfterInit();
+  SurviveWindowsDestroyedElsewhere();
   return std::make_unique<GtkBackend>();
 }

@@ -116,6 +116,8 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, std::shared_ptr<BrowserProfil
 
   g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkNativeWindow::OnConfigure), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkNativeWindow::OnDelete), this);
+  g_signal_connect(window_, "destroy-event", G_CALLBACK(&GtkNativeWindow::OnDestroyedFromOutside),
+                   this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(&GtkNativeWindow::OnKey), this);
   g_signal_connect(window_, "key-release-event", G_CALLBACK(&GtkNativeWindow::OnKey), this);
   g_signal_connect_after(window_, "focus-in-event", G_CALLBACK(&GtkNativeWindow::OnFocusEvent),
@@ -276,6 +278,14 @@ gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer s
 gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   GuardedVoid([&] { Self(self)->host_.HostCloseRequested(); });
   return TRUE;  // The core decides; it ends the program through a posted quit.
+}
+
+gboolean GtkNativeWindow::OnDestroyedFromOutside(GtkWidget*, GdkEvent*, gpointer self) {
+  // Another client destroyed the window (XDestroyWindow, xdotool windowclose): the reader has
+  // nothing left to look at, which ends the program as a close through the frame does.
+  GuardedVoid([&] { Self(self)->host_.HostCloseRequested(); });
+  // Handled: the widget stays until the core destroys the window; GTK would destroy it now.
+  return TRUE;
 }
 
 gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {

@@ -295,6 +295,19 @@ class RobustnessTest(unittest.TestCase):
             session.viewer.send_signal(signal.SIGTERM)
             self.assertEqual(session.wait_for_exit(), 0)
 
+    def test_another_client_destroying_the_window_ends_it_as_a_close_does(self):
+        # xdotool windowclose is XDestroyWindow from another client; with a window manager the
+        # window sits in its frame.
+        for window_manager in (False, True):
+            with self.subTest(window_manager=window_manager), \
+                    Session(window_manager=window_manager) as session:
+                session.start_viewer()
+                window = session.wait_for_window()
+                session.listener.wait_for("loaded")
+                session.x("xdotool", "windowclose", str(window), check=True)
+                self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+                session.wait_for_no_leftovers()
+
     def test_losing_the_display_ends_it_cleanly(self):
         for args in ((), ("/about",)):
             with self.subTest(args=args), Session(window_manager=False) as session:
