@@ -22,6 +22,10 @@ packages=(
   sway grim wtype
   # tests: the accessibility bus and the bindings that read it as a screen reader does
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # the install check: Debian's package checker, run on the built .deb
+  lintian
+  # scripts/e2e-under-load.sh: keeps every core busy while the end-to-end tests run
+  stress-ng
 )
 
 missing=()

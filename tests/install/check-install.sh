@@ -26,13 +26,49 @@ desktop-file-validate "$desktop"
 grep -qx "Exec=$prefix/bin/manual-viewer" "$desktop" || fail "Exec does not name the installed command"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 
-# The package of the sample bundle.
+# The executable is installed stripped, its debug symbols split off into a file named by its build
+# ID that the stripped copy points to by name and checksum, as Debian's dh_strip leaves them.
+# Usage: check_split EXECUTABLE DEBUG_ROOT
+check_split() {
+  local sections build_id debug
+  sections=$(readelf -S --wide "$1")
+  ! grep -qE ' \.(symtab|debug_info) ' <<<"$sections" || fail "$1 is not stripped"
+  grep -q ' \.gnu_debuglink ' <<<"$sections" || fail "$1 does not name its debug file"
+  build_id=$(readelf -n "$1" | sed -n 's/.*Build ID: //p')
+  [ -n "$build_id" ] || fail "$1 has no build ID"
+  debug="$2/.build-id/${build_id:0:2}/${build_id:2}.debug"
+  [ -f "$debug" ] || fail "no debug symbols at $debug"
+  readelf -S --wide "$debug" 2>/dev/null | grep -q ' \.debug_info ' || fail "$debug holds no debug information"
+  objcopy --dump-section .gnu_debuglink="$work/debuglink" "$1" /dev/null
+  python3 - "$work/debuglink" "$debug" <<'PY' || fail "$1 does not point to $debug"
+import sys, zlib
+link = open(sys.argv[1], "rb").read()
+name, crc = link[:link.index(b"\0")], int.from_bytes(link[-4:], "little")
+sys.exit(0 if name == b"manual-viewer.debug" and crc == zlib.crc32(open(sys.argv[2], "rb").read()) else 1)
+PY
+}
+check_split "$prefix/lib/manual-viewer/manual-viewer" "$prefix/lib/debug"
+
+# The packages of the sample bundle: the viewer and its debug symbols.
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/manual-viewer_*.deb)
+dbgsym=$(ls "$work"/deb/manual-viewer-dbgsym_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/manual-viewer ./usr/lib/manual-viewer/manual-viewer \
-            ./usr/lib/manual-viewer/Help/Help.html ./usr/share/applications/$id.desktop; do
+            ./usr/lib/manual-viewer/Help/Help.html ./usr/share/applications/$id.desktop \
+            ./usr/share/doc/manual-viewer/copyright ./usr/share/doc/manual-viewer/changelog.gz; do
   grep -qF " $path" <<<"$contents" || fail "the package lacks $path"
 done
 dpkg-deb -f "$deb" Depends | grep -q libwebkit2gtk-4.1 || fail "the package does not depend on WebKitGTK"
+[ "$(dpkg-deb -f "$dbgsym" Depends)" = "manual-viewer (= $(dpkg-deb -f "$deb" Version))" ] \
+  || fail "the debug package does not depend on its viewer's version"
+dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$dbgsym" "$work/root"
+check_split "$work/root/usr/lib/manual-viewer/manual-viewer" "$work/root/usr/lib/debug"
+gzip -cd "$work/root/usr/share/doc/manual-viewer/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] \
+  || fail "the changelog's latest entry is not the package's version"
+# Debian's own checks of a package; errors fail (lintian exits non-zero), warnings are shown.
+lintian --fail-on error --tag-display-limit 0 "$deb" "$dbgsym" 2> >(grep -v 'running with root' >&2) \
+  || fail "lintian finds errors in the packages"
 echo "install layout, validators and package: ok"
