@@ -157,7 +157,11 @@ gboolean MessageBoxWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
 gboolean MessageBoxWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
   return Guarded<gboolean>(FALSE, [&]() -> gboolean {
     auto* box = static_cast<MessageBoxWindow*>(self);
-    if (event->keyval == GDK_KEY_Escape) {
+    // Return presses the OK button, taken here by its key value rather than left to GTK's key
+    // bindings: on Wayland those never acted on a Return typed on a keyboard that brought its own
+    // keymap (a virtual or a newly plugged one), while the key value was right.
+    if (event->keyval == GDK_KEY_Escape || event->keyval == GDK_KEY_Return ||
+        event->keyval == GDK_KEY_KP_Enter || event->keyval == GDK_KEY_ISO_Enter) {
       box->Dismiss();
       return TRUE;
     }
