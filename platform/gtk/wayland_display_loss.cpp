@@ -69,13 +69,25 @@ WaylandDisplayLossWatch::~WaylandDisplayLossWatch() {
 
 gboolean WaylandDisplayLossWatch::Prepare(GSource* source, gint* timeout) {
   *timeout = -1;
-  // Looked at before GDK prepares, which flushes requests and would meet the closed socket.
-  return HungUp(reinterpret_cast<Source*>(source)->fd.fd) ? TRUE : FALSE;
+  auto* s = reinterpret_cast<Source*>(source);
+  // Ready here, before GDK prepares (which would flush requests into the closed socket and
+  // exit), GDK's source is not prepared at all in this iteration and holds no read pending.
+  return s->watch->hung_up_ || HungUp(s->fd.fd) ? TRUE : FALSE;
 }
 
 gboolean WaylandDisplayLossWatch::Check(GSource* source) {
-  return (reinterpret_cast<Source*>(source)->fd.revents & (G_IO_HUP | G_IO_ERR)) != 0 ? TRUE
-                                                                                      : FALSE;
+  auto* s = reinterpret_cast<Source*>(source);
+  if ((s->fd.revents & (G_IO_HUP | G_IO_ERR)) == 0) return FALSE;
+  // GDK's source has prepared a read of the socket and is checked next; seeing it readable it
+  // would read the end of the connection and exit. Told that nothing arrived, it cancels the
+  // read instead, which it must: a read left pending would block every later reader of the
+  // connection (Mesa's, say) for good. The next iteration's prepare then reports the loss.
+  if (GSource* gdk = s->watch->gdk_events_) {
+    for (GSList* fd = gdk->poll_fds; fd != nullptr; fd = fd->next)
+      static_cast<GPollFD*>(fd->data)->revents = 0;
+  }
+  s->watch->hung_up_ = true;
+  return FALSE;
 }
 
 gboolean WaylandDisplayLossWatch::Dispatch(GSource* source, GSourceFunc, gpointer) {

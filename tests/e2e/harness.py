@@ -1,13 +1,16 @@
-"""Runs the built viewer the way a reader meets it, on a private X server, and watches it.
+"""Runs the built viewer the way a reader meets it, on a private display server, and watches it.
 
-Each Session owns one Xvfb (its display number picked by the server itself through -displayfd,
-so sessions can run side by side), a session bus, optionally a window manager, a loopback HTTP
-listener that the test manual's pages report to, and a copy of the executable in a folder whose
-name holds blanks and non-Latin letters. Everything is polled against deadlines; nothing here
-sleeps a fixed time and calls that a result.
+Each Session owns one display server, a session bus, a loopback HTTP listener that the test
+manual's pages report to, and a copy of the executable in a folder whose name holds blanks and
+non-Latin letters. The display server is an Xvfb (its display number picked by the server itself
+through -displayfd, so sessions can run side by side), optionally with a window manager, or, with
+MV_DISPLAY_SERVER=wayland, a headless sway, which is its own window manager. Everything is polled
+against deadlines; nothing here sleeps a fixed time and calls that a result.
 """
 
+import glob
 import http.server
+import json
 import os
 import re
 import select
@@ -18,12 +21,17 @@ import subprocess
 import tempfile
 import threading
 import time
+import unittest
 import urllib.parse
 import zlib
 
 EXECUTABLE = os.environ.get("MV_EXECUTABLE", "")
+# "x11" or "wayland": the display server every Session of this run starts.
+DISPLAY_SERVER = os.environ.get("MV_DISPLAY_SERVER", "x11")
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
 CAPTION = "User's Manual"
+# A block the test manual's start page keeps in its bottom right corner, to find on screenshots.
+CORNER_COLOUR = (28, 160, 96)
 
 # Generous: WebKit's first start on a loaded two-core machine takes a few seconds.
 START_TIMEOUT = 30.0
@@ -45,7 +53,9 @@ window.addEventListener("resize", function () { report("resized", size()); });
 document.addEventListener("keydown", function (e) { report("key", "key=" + e.key); });
 document.addEventListener("mousedown", function () { report("clicked", ""); });
 </script></head>
-<body><a id="next" href="Seite%%20zwei%%20%%C3%%BC.html"
+<body><div style="position: fixed; right: 0; bottom: 0; width: 120px; height: 90px;
+  background: rgb%(corner)s"></div>
+<a id="next" href="Seite%%20zwei%%20%%C3%%BC.html"
   style="position: fixed; left: 0; top: 0; width: 160px; height: 80px">Next page</a>
 <h1 style="margin-top: 100px">Test manual</h1><p>Für Leser: ü, ä, ö.</p></body></html>
 """
@@ -138,17 +148,38 @@ def _read_line(stream, timeout, what):
     return data.decode().strip()
 
 
-class Session:
-    """One private desktop with the viewer on it. Use as a context manager."""
+def x11_only(reason):
+    """Marks a test that needs what only X11 offers other clients (its reason says what)."""
+    return unittest.skipIf(DISPLAY_SERVER != "x11", "X11 only: " + reason)
 
-    def __init__(self, window_manager=True, help_page=True, app_folder=("Mänual dir ü",)):
-        self._window_manager = window_manager
+
+def _parse_ppm(data):
+    """width, height and rows of (r, g, b) tuples from a binary PPM (P6, 8 bits)."""
+    fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    width, height = int(fields.group(1)), int(fields.group(2))
+    pixels = data[fields.end():]
+    return width, height, [[tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
+                            for x in range(width)] for y in range(height)]
+
+
+class Session:
+    """One private desktop with the viewer on it. Use as a context manager.
+
+    On Wayland there is always a window manager (the compositor), and `window_manager` is moot.
+    """
+
+    def __init__(self, window_manager=True, help_page=True, app_folder=("Mänual dir ü",),
+                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+        self.wayland = DISPLAY_SERVER == "wayland"
+        self._window_manager = window_manager or self.wayland
+        self.screen = screen
         self._help_page = help_page
         self._app_folder = app_folder
         self._processes = []  # stopped in reverse order on exit
         self.viewers = []  # every viewer started; the last one is `viewer`
         self._logs = []
         self.x_server = None
+        self.compositor = None
 
     # --- set-up -------------------------------------------------------------------------------
 
@@ -176,13 +207,17 @@ class Session:
         if self._help_page:
             os.makedirs(os.path.join(self.app_dir, "Help"))
             with open(os.path.join(self.app_dir, "Help", "Help.html"), "w", encoding="utf-8") as f:
-                f.write(HELP_PAGE % {"port": self.listener.port})
+                f.write(HELP_PAGE % {"port": self.listener.port, "corner": str(CORNER_COLOUR)})
             with open(os.path.join(self.app_dir, "Help", SECOND_PAGE_FILE), "w",
                       encoding="utf-8") as f:
                 f.write(SECOND_PAGE % {"port": self.listener.port})
             with open(os.path.join(self.app_dir, "Help", PICTURE_FILE), "wb") as f:
                 f.write(png(24, 16))
 
+        if self.wayland:
+            self._start_compositor()
+            self._start_session_bus()
+            return
         self._start_x_server()
         self._start_session_bus()
         if self._window_manager:
@@ -190,16 +225,22 @@ class Session:
 
     def _base_env(self):
         env = {key: value for key, value in os.environ.items()
-               if not key.startswith(("DBUS_", "XDG_", "WAYLAND_", "GDK_", "GTK_"))}
-        env.update({"DISPLAY": self.display, "HOME": self.home, "LC_ALL": "C.UTF-8"})
+               if not key.startswith(("DBUS_", "XDG_", "WAYLAND_", "GDK_", "GTK_", "SWAYSOCK"))}
+        env.update({"HOME": self.home, "LC_ALL": "C.UTF-8"})
         env.pop("XAUTHORITY", None)
+        env.pop("DISPLAY", None)
+        if self.wayland:
+            env.update({"WAYLAND_DISPLAY": self.wayland_display,
+                        "XDG_RUNTIME_DIR": self.runtime_dir})
+        else:
+            env["DISPLAY"] = self.display
         return env
 
     def _start_x_server(self):
         read_end, write_end = os.pipe()
         self.x_server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp", "-noreset"],
+             "%dx%dx24" % self.screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self._processes.append(self.x_server)
@@ -207,6 +248,82 @@ class Session:
             self.display = ":" + _read_line(read_end, START_TIMEOUT, "Xvfb's display number")
         finally:
             os.close(read_end)
+
+    def _start_compositor(self):
+        self.runtime_dir = os.path.join(self.root, "runtime")
+        os.makedirs(self.runtime_dir, mode=0o700)
+        config = os.path.join(self.root, "sway.config")
+        with open(config, "w") as f:
+            f.write("xwayland disable\n"
+                    "output HEADLESS-1 resolution %dx%d position 0 0\n" % self.screen +
+                    # Windows keep the size they ask for, as on a desktop that floats them.
+                    "for_window [title=\".*\"] floating enable\n"
+                    # The desktops' close key, which the compositor turns into a close request.
+                    "bindsym Mod1+F4 kill\n")
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("DBUS_", "XDG_", "WAYLAND_", "GDK_", "GTK_", "SWAYSOCK",
+                                      "DISPLAY"))}
+        env.update({"HOME": self.home, "XDG_RUNTIME_DIR": self.runtime_dir,
+                    "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman",
+                    "WLR_LIBINPUT_NO_DEVICES": "1"})
+        command = ["sway", "-c", config]
+        if os.geteuid() == 0:
+            # wlroots refuses to run as root; as root's child in a user namespace it runs, and
+            # its sockets stay reachable from outside.
+            command = ["unshare", "--user", "--map-user=1000", "--map-group=1000"] + command
+        self.compositor_log = open(os.path.join(self.root, "sway.log"), "w+b")
+        self._logs.append(self.compositor_log)
+        self.compositor = subprocess.Popen(command, env=env, stdout=self.compositor_log,
+                                           stderr=subprocess.STDOUT)
+        self._processes.append(self.compositor)
+
+        def sockets():
+            if self.compositor.poll() is not None:
+                self.compositor_log.seek(0)
+                raise AssertionError("sway ended with %s:\n%s" % (
+                    self.compositor.returncode, self.compositor_log.read().decode(errors="replace")))
+            displays = [p for p in glob.glob(os.path.join(self.runtime_dir, "wayland-*"))
+                        if not p.endswith(".lock")]
+            ipc = glob.glob(os.path.join(self.runtime_dir, "sway-ipc.*.sock"))
+            return displays and ipc and (os.path.basename(displays[0]), ipc[0])
+        self.wayland_display, self.sway_socket = wait_until(sockets, START_TIMEOUT,
+                                                            "sway's sockets")
+        wait_until(lambda: self.sway("-t", "get_outputs"), START_TIMEOUT, "sway to answer")
+        # A desktop has its keyboard from the start. Without one, the first virtual keyboard
+        # would give the seat a keyboard only as its first key is sent, and the window, binding
+        # the keyboard then, would miss that key. This one does nothing for a few weeks.
+        keyboard = subprocess.Popen(["wtype", "-s", "2000000000"], env=self._base_env(),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._processes.append(keyboard)
+        wait_until(lambda: [i for i in self.sway("-t", "get_inputs") or []
+                            if i.get("type") == "keyboard"], START_TIMEOUT,
+                   "the seat to have a keyboard")
+
+    def sway(self, *arguments):
+        """Asks sway over its IPC socket; its answer as JSON (None on failure)."""
+        result = subprocess.run(["swaymsg", "-s", self.sway_socket, "-r", *arguments],
+                                capture_output=True, text=True, timeout=20)
+        try:
+            return json.loads(result.stdout) if result.returncode == 0 else None
+        except ValueError:
+            return None
+
+    def _views(self):
+        """Every window sway shows, as the nodes of its tree."""
+        found = []
+        def walk(node):
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                if child.get("pid") is not None:
+                    found.append(child)
+                walk(child)
+        walk(self.sway("-t", "get_tree") or {})
+        return found
+
+    def _view(self, window):
+        views = [v for v in self._views() if v["id"] == window]
+        if not views:
+            raise AssertionError("window %d is gone" % window)
+        return views[0]
 
     def _start_session_bus(self):
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
@@ -304,11 +421,26 @@ class Session:
 
     def windows(self, name=CAPTION):
         """Mapped windows whose title is exactly `name`."""
+        if self.wayland:
+            return [v["id"] for v in self._views() if v.get("name") == name and v.get("visible")]
         found = self.x("xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(name))
         return [int(w) for w in found.split()]
 
     def window_type(self, window):
+        if self.wayland:
+            # Wayland tells other clients nothing of a window's type. The credits box is the
+            # small one: its text and button take about 340 x 140 pixels, the main window at
+            # least 500 x 300 even on a small screen.
+            rect = self._view(window)["window_rect"]
+            small = rect["width"] < 500 and rect["height"] < 300
+            return "_NET_WM_WINDOW_TYPE_DIALOG" if small else "_NET_WM_WINDOW_TYPE_NORMAL"
         return self.x("xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE").split("=")[-1].strip()
+
+    def app_id(self, window):
+        """The name desktops match a window by: its Wayland app id, its X11 WM_CLASS."""
+        if self.wayland:
+            return self._view(window).get("app_id")
+        return re.findall(r'"([^"]*)"', self.x("xprop", "-id", str(window), "WM_CLASS"))
 
     def windows_of_type(self, kind, name=CAPTION):
         return [w for w in self.windows(name) if self.window_type(w).endswith(kind)]
@@ -322,6 +454,11 @@ class Session:
 
     def geometry(self, window):
         """Client area of a window: left, top (desktop coordinates), width, height."""
+        if self.wayland:
+            view = self._view(window)
+            rect, inner = view["rect"], view["window_rect"]
+            return (rect["x"] + inner["x"], rect["y"] + inner["y"], inner["width"],
+                    inner["height"])
         info = self.x("xwininfo", "-id", str(window))
         def field(label):
             return int(re.search(label + r":\s+(-?\d+)", info).group(1))
@@ -330,11 +467,21 @@ class Session:
 
     def frame_extents(self, window):
         """left, right, top, bottom, as the window manager reports them; zeros without one."""
+        if self.wayland:
+            # What sway draws around the window: its borders and its title bar above them.
+            view = self._view(window)
+            rect, inner, title = view["rect"], view["window_rect"], view.get("deco_rect") or {}
+            return (inner["x"], rect["width"] - inner["x"] - inner["width"],
+                    inner["y"] + title.get("height", 0),
+                    rect["height"] - inner["y"] - inner["height"])
         text = self.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
         numbers = re.findall(r"\d+", text.split("=")[-1]) if "=" in text else []
         return tuple(int(n) for n in numbers) if len(numbers) == 4 else (0, 0, 0, 0)
 
     def focused_window(self):
+        if self.wayland:
+            focused = [v["id"] for v in self._views() if v.get("focused")]
+            return focused[0] if focused else None
         text = self.x("xdotool", "getwindowfocus")
         return int(text) if text.strip() else None
 
@@ -349,15 +496,54 @@ class Session:
                 wait_until(focused, 5, "the window manager to focus the window")
                 return
             except AssertionError:
-                self.x("xdotool", "windowactivate", "--sync", str(window))
+                if self.wayland:
+                    self.sway("[con_id=%d]" % window, "focus")
+                else:
+                    self.x("xdotool", "windowactivate", "--sync", str(window))
         else:
             # Without a window manager nobody hands out the focus; do what one would.
             self.x("xdotool", "windowfocus", "--sync", str(window), check=True)
         wait_until(focused, START_TIMEOUT, "window 0x%x to get the keyboard focus" % window)
 
     def key(self, *keys):
-        """Types keys through XTEST, as a keyboard would, to whatever window has the focus."""
-        self.x("xdotool", "key", "--clearmodifiers", *keys, check=True)
+        """Types keys, as a keyboard would, to whatever window has the focus: through XTEST on
+        X11, a virtual keyboard on Wayland. Keys are named as xdotool names them ("shift+Escape")."""
+        if not self.wayland:
+            self.x("xdotool", "key", "--clearmodifiers", *keys, check=True)
+            return
+        arguments = []
+        for combination in keys:
+            *modifiers, key = combination.split("+")
+            modifiers = [{"super": "logo"}.get(m.lower(), m.lower()) for m in modifiers]
+            arguments += [a for m in modifiers for a in ("-M", m)] + ["-k", key]
+            arguments += [a for m in reversed(modifiers) for a in ("-m", m)]
+        result = subprocess.run(["wtype", *arguments], env=self.env(), capture_output=True,
+                                text=True, timeout=20)
+        if result.returncode != 0:
+            raise AssertionError("wtype %s failed: %s" % (" ".join(arguments), result.stderr))
+
+    def screenshot(self, left, top, width, height):
+        """The pixels of a part of the screen, as rows of (r, g, b)."""
+        if self.wayland:
+            command = ["grim", "-t", "ppm", "-g", "%d,%d %dx%d" % (left, top, width, height), "-"]
+        else:
+            command = ["import", "-window", "root", "-crop",
+                       "%dx%d+%d+%d" % (width, height, left, top), "-depth", "8", "ppm:-"]
+        result = subprocess.run(command, env=self.env(), capture_output=True, timeout=20)
+        if result.returncode != 0:
+            raise AssertionError("%s failed: %s" % (command[0], result.stderr.decode()))
+        return _parse_ppm(result.stdout)[2]
+
+    def wait_for_page_drawn(self, window, timeout=START_TIMEOUT):
+        """Waits until the test manual's corner block shows in the window's bottom right corner:
+        the page is drawn there, filling the window."""
+        def drawn():
+            left, top, width, height = self.geometry(window)
+            # A patch of the block, clear of its edges and of scroll bars beside it.
+            rows = self.screenshot(left + width - 60, top + height - 50, 24, 16)
+            return all(max(abs(a - b) for a, b in zip(pixel, CORNER_COLOUR)) <= 2
+                       for row in rows for pixel in row)
+        wait_until(drawn, timeout, "the page's corner block on the screen")
 
     def click(self, window, x, y):
         self.x("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1",
@@ -413,6 +599,8 @@ class Session:
         wait_until(lambda: not self.leftover_processes(), timeout,
                    "the viewer's helper processes to end")
 
-    def kill_x_server(self):
-        self.x_server.terminate()
-        self.x_server.wait(EXIT_TIMEOUT)
+    def end_display(self):
+        """Ends the display server, as the end of a session does."""
+        server = self.compositor if self.wayland else self.x_server
+        server.terminate()
+        server.wait(EXIT_TIMEOUT)

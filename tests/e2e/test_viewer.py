@@ -1,11 +1,15 @@
-"""End-to-end tests of the built viewer on a private X server (see harness.py)."""
+"""End-to-end tests of the built viewer on a private display server (see harness.py).
+
+The suite runs once on X11 and once on Wayland (MV_DISPLAY_SERVER); the few checks that need what
+only X11 shows other clients say so."""
 
 import os
 import re
 import signal
 import unittest
 
-from harness import CAPTION, SCREEN_HEIGHT, SCREEN_WIDTH, Session, wait_until
+from harness import (CAPTION, DISPLAY_SERVER, SCREEN_HEIGHT, SCREEN_WIDTH, Session, wait_until,
+                     x11_only)
 
 CLIENT_WIDTH, CLIENT_HEIGHT = 944, 692
 # The manual pane's one-pixel bevel keeps the browser inside it on every side.
@@ -15,7 +19,11 @@ CREDITS_LINES = ["System Analizing and Programming by", "Dr. Tarvendel"]
 
 def assert_frame_centred(test, session, window):
     """The window's outer frame (client area plus the window manager's frame) is centred; a frame
-    larger than the screen is moved onto its top left corner."""
+    larger than the screen is moved onto its top left corner. On Wayland the compositor places
+    windows, not the program: there the outer frame only has to lie on the screen."""
+    if session.wayland:
+        assert_frame_on_screen(test, session, window)
+        return
     left, top, width, height = session.geometry(window)
     frame_left, frame_right, frame_top, frame_bottom = session.frame_extents(window)
     outer_width = width + frame_left + frame_right
@@ -24,6 +32,15 @@ def assert_frame_centred(test, session, window):
                 max(0, (SCREEN_HEIGHT - outer_height) // 2) + frame_top)
     test.assertLessEqual(abs(left - expected[0]), 1, ((left, top), expected))
     test.assertLessEqual(abs(top - expected[1]), 1, ((left, top), expected))
+
+
+def assert_frame_on_screen(test, session, window, screen=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+    left, top, width, height = session.geometry(window)
+    frame_left, frame_right, frame_top, frame_bottom = session.frame_extents(window)
+    outer = (left - frame_left, top - frame_top, left + width + frame_right,
+             top + height + frame_bottom)
+    test.assertTrue(outer[0] >= 0 and outer[1] >= 0 and outer[2] <= screen[0]
+                    and outer[3] <= screen[1], (outer, screen))
 
 
 class StartupTest(unittest.TestCase):
@@ -37,20 +54,24 @@ class StartupTest(unittest.TestCase):
         # The browser fills the pane, one pixel inside its bevel.
         self.assertEqual((int(page["w"]), int(page["h"])),
                          (CLIENT_WIDTH - 2 * BEVEL, CLIENT_HEIGHT - 2 * BEVEL))
-        # The badge icon at every size it is drawn in, and a class name desktops can match.
-        icons = session.x("xprop", "-id", str(window), "_NET_WM_ICON")
-        self.assertEqual(sorted(set(re.findall(r"Icon \((\d+) x \1\)", icons)), key=int),
-                         ["16", "24", "32", "48"])
-        self.assertIn('"manual-viewer"', session.x("xprop", "-id", str(window), "WM_CLASS"))
+        session.wait_for_page_drawn(window)
+        # A class name desktops can match, and (X11 shows it) the badge icon at every size it is
+        # drawn in.
+        self.assertIn("manual-viewer", session.app_id(window))
+        if not session.wayland:
+            icons = session.x("xprop", "-id", str(window), "_NET_WM_ICON")
+            self.assertEqual(sorted(set(re.findall(r"Icon \((\d+) x \1\)", icons)), key=int),
+                             ["16", "24", "32", "48"])
         return window
 
     def test_opens_centred_with_the_page_loaded(self):
-        for window_manager in (False, True):
+        # A Wayland compositor is always its own window manager.
+        for window_manager in (True,) if DISPLAY_SERVER == "wayland" else (False, True):
             with self.subTest(window_manager=window_manager), \
                     Session(window_manager=window_manager) as session:
                 session.start_viewer()
                 window = self.check_window_and_page(session)
-                if window_manager:
+                if window_manager and not session.wayland:
                     self.assertNotEqual(session.frame_extents(window), (0, 0, 0, 0),
                                         "the window manager should frame the window")
                 session.wait_for_focus(window)
@@ -58,6 +79,7 @@ class StartupTest(unittest.TestCase):
                 self.assertEqual(session.wait_for_exit(), 0)
                 session.wait_for_no_leftovers()
 
+    @x11_only("a Wayland program is not told the size of the frame the compositor draws")
     def test_larger_text_scales_the_window(self):
         # 1.5 × 96 = 144 pixels per inch: the stored sizes grow with the text, past the screen.
         with Session(window_manager=False) as session:
@@ -104,6 +126,7 @@ class StartupTest(unittest.TestCase):
             running.send_signal(signal.SIGTERM)
             self.assertEqual(running.wait(15), 0)
 
+    @x11_only("xdotool resizes the window")
     def test_resizing_smaller_keeps_the_browser_filling_the_window(self):
         with Session() as session:
             session.start_viewer()
@@ -155,6 +178,7 @@ class InputTest(unittest.TestCase):
                 self.assertEqual(session.listener.reports("key"), [],
                                  "Escape went to the page rather than to the window")
 
+    @x11_only("the page is clicked through XTEST")
     def test_links_lead_to_pages_and_pictures_beside_the_manual(self):
         with Session(window_manager=False) as session:
             session.start_viewer()
@@ -166,6 +190,7 @@ class InputTest(unittest.TestCase):
             session.viewer.send_signal(signal.SIGTERM)
             self.assertEqual(session.wait_for_exit(), 0)
 
+    @x11_only("the page is clicked through XTEST")
     def test_escape_inside_the_page_leaves_it_open_and_the_frame_closes_it(self):
         with Session() as session:
             session.start_viewer()
@@ -197,14 +222,16 @@ class AboutTest(unittest.TestCase):
                                  "the main window is up before the credits box is dismissed")
                 session.wait_for_focus(box)
                 assert_frame_centred(self, session, box)
-                # The box copies its caption and text on Ctrl+C, as the system box does.
-                session.key("ctrl+c")
-                text = wait_until(session.clipboard, 10, "the box's text on the clipboard")
-                lines = [line.strip() for line in text.splitlines()]
-                self.assertIn(CAPTION, lines)
-                for line in CREDITS_LINES:
-                    self.assertIn(line, lines)
-                self.assertLess(lines.index(CREDITS_LINES[0]), lines.index(CREDITS_LINES[1]))
+                if not session.wayland:  # xclip reads the clipboard of X11 only
+                    # The box copies its caption and text on Ctrl+C, as the system box does.
+                    session.key("ctrl+c")
+                    text = wait_until(session.clipboard, 10, "the box's text on the clipboard")
+                    lines = [line.strip() for line in text.splitlines()]
+                    self.assertIn(CAPTION, lines)
+                    for line in CREDITS_LINES:
+                        self.assertIn(line, lines)
+                    self.assertLess(lines.index(CREDITS_LINES[0]),
+                                    lines.index(CREDITS_LINES[1]))
 
                 session.key(dismiss)
                 window = session.wait_for_window()
@@ -317,9 +344,12 @@ class RobustnessTest(unittest.TestCase):
                 else:
                     session.wait_for_window()
                     session.listener.wait_for("loaded")
-                session.kill_x_server()
+                session.end_display()
                 # A crash would show as a negative code (the signal), GDK's own exit as 1.
                 self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+                self.assertEqual(session.viewer_output().count(
+                    "manual-viewer: the connection to the display was lost; ending"), 1,
+                    session.viewer_output())
                 session.wait_for_no_leftovers()
                 self.assertFalse([n for n in os.listdir(session.cwd) if n.startswith("core")])
 
