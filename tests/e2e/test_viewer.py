@@ -94,6 +94,32 @@ class StartupTest(unittest.TestCase):
             self.assertAlmostEqual(int(page["h"]) * 1.5, height - 2 * BEVEL, delta=2)
             assert_frame_centred(self, session, window)
 
+    def test_a_screen_smaller_than_the_window_gets_it_shrunk_to_fit(self):
+        screen = (800, 600)
+        with Session(screen=screen) as session:
+            session.start_viewer()
+            window = session.wait_for_window()
+            page = session.listener.wait_for("loaded")
+            left, top, width, height = session.geometry(window)
+            if session.wayland:
+                # The compositor tells a program nothing of the frame it draws around its window
+                # (sway's title bar and borders here), so the client area takes the whole screen,
+                # and where it goes is the compositor's choice.
+                self.assertEqual((width, height), screen)
+            else:
+                # Larger than the screen both ways, the outer frame fills it.
+                frame_left, frame_right, frame_top, frame_bottom = session.frame_extents(window)
+                self.assertEqual((left - frame_left, top - frame_top,
+                                  width + frame_left + frame_right,
+                                  height + frame_top + frame_bottom), (0, 0) + screen)
+            # The page follows the window's size.
+            self.assertEqual((int(page["w"]), int(page["h"])),
+                             (width - 2 * BEVEL, height - 2 * BEVEL))
+            session.wait_for_page_drawn(window)
+            session.wait_for_focus(window)
+            session.key("Escape")
+            self.assertEqual(session.wait_for_exit(), 0)
+
     def test_finds_its_manual_under_a_path_longer_than_260_characters(self):
         deep = ("Mänual dir ü", "Документация " * 8, "Руководство " * 8,
                 "長い名前のフォルダ ü " * 8)
