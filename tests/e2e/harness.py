@@ -428,12 +428,11 @@ class Session:
 
     def window_type(self, window):
         if self.wayland:
-            # Wayland tells other clients nothing of a window's type. The credits box is the
-            # small one: its text and button take about 340 x 140 pixels, the main window at
-            # least 500 x 300 even on a small screen.
-            rect = self._view(window)["window_rect"]
-            small = rect["width"] < 500 and rect["height"] < 300
-            return "_NET_WM_WINDOW_TYPE_DIALOG" if small else "_NET_WM_WINDOW_TYPE_NORMAL"
+            # Wayland tells other clients nothing of a window's type. A message box is the low
+            # one: a few lines of text and a button, under 300 pixels, where the main window
+            # takes at least 600 even on the smallest screen the tests use.
+            low = self._view(window)["window_rect"]["height"] < 300
+            return "_NET_WM_WINDOW_TYPE_DIALOG" if low else "_NET_WM_WINDOW_TYPE_NORMAL"
         return self.x("xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE").split("=")[-1].strip()
 
     def app_id(self, window):

@@ -318,10 +318,11 @@ class RobustnessTest(unittest.TestCase):
                 if kind == "fifo":
                     box = session.wait_for_window("_NET_WM_WINDOW_TYPE_DIALOG")
                     session.wait_for_focus(box)
-                    session.key("ctrl+c")
-                    text = wait_until(session.clipboard, 10, "the box's text on the clipboard")
-                    self.assertIn("res.close.bmp", text)
-                    self.assertIn("not a regular file", text)
+                    if not session.wayland:  # xclip reads the clipboard of X11 only
+                        session.key("ctrl+c")
+                        text = wait_until(session.clipboard, 10, "the box's text on the clipboard")
+                        self.assertIn("res.close.bmp", text)
+                        self.assertIn("not a regular file", text)
                     session.key("Return")
                 window = session.wait_for_window()
                 session.listener.wait_for("loaded")
