@@ -349,6 +349,7 @@ class RobustnessTest(unittest.TestCase):
             session.viewer.send_signal(signal.SIGTERM)
             self.assertEqual(session.wait_for_exit(), 0)
 
+    @x11_only("another X client destroys the window; Wayland lets no client touch another's")
     def test_another_client_destroying_the_window_ends_it_as_a_close_does(self):
         # xdotool windowclose is XDestroyWindow from another client; with a window manager the
         # window sits in its frame.
