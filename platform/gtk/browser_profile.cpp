@@ -1,11 +1,14 @@
 #include "platform/gtk/browser_profile.h"
 
+#include "platform/gtk/browser_helpers.h"
 #include "platform/gtk/keep_no_state.h"
 #include "platform/gtk/reader/manual_origin.h"
 
 BrowserProfile::~BrowserProfile() {
   if (context_ == nullptr) return;
   g_object_unref(context_);
+  // None of the context's processes may outlive the program, whatever state its pages are in.
+  EndBrowserHelpers(std::chrono::seconds(2));
   // Every web process of the context has been started by now; the notes about them go with it.
   RemoveSandboxInstanceNotes();
 }

@@ -19,6 +19,9 @@ GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
 }
 
 GtkNativeBrowser::~GtkNativeBrowser() {
+  // The page goes with its view at once, even one busy in an endless script that would never
+  // notice the view's end (the page process recovery leaves a termination asked for alone).
+  webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view_));
   gtk_widget_destroy(view_);
   g_object_unref(view_);
 }

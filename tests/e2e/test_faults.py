@@ -181,6 +181,59 @@ class PageProcessTest(unittest.TestCase):
             self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
 
 
+class HelperProcessesTest(unittest.TestCase):
+    """The browser's processes end with the viewer, also under a page in an endless loop."""
+
+    def test_no_helper_outlives_the_viewer(self):
+        for page, end in (("plain", "Escape"), ("plain", "SIGTERM"), ("endless loop", "Escape"),
+                          ("endless loop", "SIGTERM")):
+            with self.subTest(page=page, end=end), Session(window_manager=False) as session:
+                if page == "endless loop":
+                    with open(os.path.join(session.app_dir, "Help", "Help.html"), "w") as f:
+                        f.write(ENDLESS_LOOP_PAGE % {"port": session.listener.port})
+                session.start_viewer()
+                window = session.wait_for_window()
+                session.listener.wait_for("loaded")
+                if page == "endless loop":
+                    # The page's process is busy for good: its CPU time keeps growing.
+                    process = wait_until(lambda: web_processes(session.viewer.pid), 10,
+                                         "the viewer's web process")[0]
+                    start = cpu_seconds(process)
+                    wait_until(lambda: cpu_seconds(process) > start + 0.5, 30,
+                               "the page's endless loop to run")
+                if end == "Escape":
+                    session.wait_for_focus(window)
+                    session.key("Escape")
+                else:
+                    session.viewer.send_signal(signal.SIGTERM)
+                self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+                # Read at once on purpose: the viewer waits for its helpers before it exits, so
+                # none may be left at the moment its exit is seen.
+                self.assertEqual(session.leftover_processes(), [])
+
+
+def cpu_seconds(pid):
+    """User and system time a process has used so far (0 once it is gone)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return 0
+    # After the command: state is field 3 of stat(5); utime and stime are fields 14 and 15.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+# Reports its load, then runs a script that never ends.
+ENDLESS_LOOP_PAGE = """<!DOCTYPE html>
+<html><head><title>Busy</title><script>
+window.addEventListener("load", function () {
+  new Image().src = "http://127.0.0.1:%(port)d/loaded";
+  setTimeout(function () { for (;;) {} }, 300);
+});
+</script></head><body>Busy</body></html>
+"""
+
+
 NEVER_LOADED_PAGE = """<!DOCTYPE html>
 <html><head><title>Never loaded</title>
 <script>new Image().src = "http://127.0.0.1:%(port)d/started?t=" + Date.now();</script>
