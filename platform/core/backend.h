@@ -24,6 +24,8 @@ class WindowHost {
   virtual void HostPaint(cairo_t* cr, const TRect& dirty) = 0;
   virtual void HostKeyDown(std::uint16_t key, TShiftState shift) = 0;
   virtual void HostKeyUp(std::uint16_t key, TShiftState shift) = 0;
+  // A press; shift holds ssDouble when it is the second press of a double press, which the
+  // backend delivers in place of the plain press, not after it.
   virtual void HostMouseDown(TMouseButton button, TShiftState shift, int x, int y) = 0;
   virtual void HostMouseUp(TMouseButton button, TShiftState shift, int x, int y) = 0;
   virtual void HostMouseMove(TShiftState shift, int x, int y) = 0;

@@ -30,6 +30,8 @@ enum TControlStyleFlag : std::uint32_t {
   csReplicatable = 1 << 4,
   csPannable = 1 << 5,
   csSetCaption = 1 << 6,
+  // A double press raises OnDblClick; without it the second press is a plain one.
+  csDoubleClicks = 1 << 7,
 };
 using TControlStyle = std::uint32_t;
 
@@ -151,11 +153,14 @@ class TControl : public TComponent {
   bool PaintingOnGlass() const;
 
   // The input the form routes to this control, in its own client coordinates. Each raises the
-  // matching event; overrides first call the base.
+  // matching event; overrides first call the base. The second press of a left double press, on a
+  // control with csDoubleClicks, raises DblClick and then MouseDown with ssDouble, and its
+  // release raises no Click.
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void Click();
+  virtual void DblClick();
   // The pointer entered or left the control's area.
   virtual void MouseEnter();
   virtual void MouseLeave();
@@ -193,7 +198,7 @@ class TControl : public TComponent {
   bool parent_font_ = true;
   std::string caption_;
   std::string hint_;
-  TControlStyle style_ = csCaptureMouse | csClickEvents | csSetCaption;
+  TControlStyle style_ = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
 };
 
 // A control without a window of its own: it paints on its parent's surface and gets its mouse

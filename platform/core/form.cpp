@@ -320,15 +320,23 @@ void TCustomForm::HostMouseDown(TMouseButton button, TShiftState shift, int x, i
   Guarded([&] {
     TControl* target = capture_ ? capture_ : MouseTarget(x, y);
     if (!capture_) SetHover(target);
+    // The second press of a double press is a press of its own kind only for a control that
+    // takes double clicks; for any other it is a plain press.
+    const bool twice = (shift & ssDouble) && (target->ControlStyle() & csDoubleClicks);
+    if (!twice) shift &= ~ssDouble;
     if (button == TMouseButton::mbLeft) {
       if (target->ControlStyle() & csCaptureMouse) {
         capture_ = target;
         if (native_) native_->SetCapture(true);
       }
-      pressed_ = target;
+      // The double click stands for the click of its second press, whose release clicks no more.
+      pressed_ = twice ? nullptr : target;
     }
     const TPoint p = ToControl(target, x, y);
-    target->MouseDown(button, shift, p.X, p.Y);
+    auto alive = target->AliveToken();
+    if (twice && button == TMouseButton::mbLeft && (target->ControlStyle() & csClickEvents))
+      target->DblClick();
+    if (!alive.expired()) target->MouseDown(button, shift, p.X, p.Y);
   });
 }
 

@@ -49,6 +49,18 @@ bool ButtonFromGdk(guint button, TMouseButton& result, TShiftState& flag) {
   }
 }
 
+// GDK reports the second press of a double press twice: as a plain press and, queued right
+// behind it, as a double press (a copy of the same event). The core wants it once, as a double
+// press, so the plain one is dropped when its double follows.
+bool DoublePressFollows(const GdkEventButton* press) {
+  GdkEvent* next = gdk_event_peek();
+  if (!next) return false;
+  const bool follows = next->type == GDK_2BUTTON_PRESS && next->button.window == press->window &&
+                       next->button.button == press->button && next->button.time == press->time;
+  gdk_event_free(next);
+  return follows;
+}
+
 // The modifier a modifier key stands for, so that its own press already counts as held (and
 // its release no longer does), as the core's key handlers expect.
 TShiftState ModifierOfKey(std::uint16_t key) {
@@ -318,19 +330,27 @@ gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
 gboolean GtkNativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer self) {
   return Guarded<gboolean>(FALSE, [&]() -> gboolean {
     GtkNativeWindow* w = Self(self);
-    // Double and triple presses come as extra events after the plain ones; the core counts
-    // presses itself.
-    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return FALSE;
+    // A triple press is an extra event after a plain one, which stands for the third press as
+    // the platform counts it (a press after a double press is a plain one again).
+    if (event->type == GDK_3BUTTON_PRESS) return FALSE;
     if (!w->OnSurface(event->window)) return FALSE;
     TMouseButton button;
     TShiftState flag = 0;
     if (!ButtonFromGdk(event->button, button, flag)) return FALSE;
     TShiftState shift = ShiftStateFromModifiers(event->state);
     const int x = static_cast<int>(event->x), y = static_cast<int>(event->y);
-    if (event->type == GDK_BUTTON_PRESS) {
-      w->host_.HostMouseDown(button, shift | flag, x, y);
-    } else {
-      w->host_.HostMouseUp(button, shift & ~flag, x, y);
+    switch (event->type) {
+      case GDK_BUTTON_PRESS:
+        if (!DoublePressFollows(event)) w->host_.HostMouseDown(button, shift | flag, x, y);
+        break;
+      case GDK_2BUTTON_PRESS:
+        w->host_.HostMouseDown(button, shift | flag | ssDouble, x, y);
+        break;
+      case GDK_BUTTON_RELEASE:
+        w->host_.HostMouseUp(button, shift & ~flag, x, y);
+        break;
+      default:
+        return FALSE;
     }
     return TRUE;
   });

@@ -59,6 +59,10 @@ void TestWindow::MouseDown(int x, int y, TMouseButton button, TShiftState shift)
   host_.HostMouseDown(button, shift, x, y);
 }
 
+void TestWindow::DoubleMouseDown(int x, int y, TMouseButton button, TShiftState shift) {
+  host_.HostMouseDown(button, shift | ssDouble, x, y);
+}
+
 void TestWindow::MouseUp(int x, int y, TMouseButton button, TShiftState shift) {
   host_.HostMouseUp(button, shift, x, y);
 }

@@ -55,6 +55,9 @@ class TestWindow : public NativeWindow {
   // window while the page holds the keyboard focus.
   void PressKey(std::uint16_t key, TShiftState shift = 0);
   void MouseDown(int x, int y, TMouseButton button = TMouseButton::mbLeft, TShiftState shift = 0);
+  // The second press of a double press, as the real window reports it in place of the plain one.
+  void DoubleMouseDown(int x, int y, TMouseButton button = TMouseButton::mbLeft,
+                       TShiftState shift = 0);
   void MouseUp(int x, int y, TMouseButton button = TMouseButton::mbLeft, TShiftState shift = 0);
   void MouseMove(int x, int y, TShiftState shift = 0);
   void MouseLeave();
