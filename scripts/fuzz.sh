@@ -6,13 +6,13 @@
 # in <build>/artifacts/<target>/. Fix the fault, then keep the input under
 # tests/fixtures/fuzz-regressions/<target>/, where the unit tests run it as well.
 #   FUZZ_SECONDS=N   fuzzing time per target, 60 by default; 0 runs only the seeds and kept inputs
-#   FUZZ_TARGETS     the targets to run, by default "command_line description bmp manual_path"
+#   FUZZ_TARGETS     the targets to run, by default "command_line description bmp manual_path page_text"
 #   FUZZ_BUILD_DIR   the build folder (build-fuzz); what the fuzzers learn is kept in its corpus/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 seconds=${FUZZ_SECONDS:-60}
-read -r -a targets <<<"${FUZZ_TARGETS:-command_line description bmp manual_path}"
+read -r -a targets <<<"${FUZZ_TARGETS:-command_line description bmp manual_path page_text}"
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -35,7 +35,7 @@ export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-declare -A max_len=([command_line]=1024 [description]=16384 [bmp]=16384 [manual_path]=1024)
+declare -A max_len=([command_line]=1024 [description]=16384 [bmp]=16384 [manual_path]=1024 [page_text]=16384)
 failed=()
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"

@@ -11,6 +11,8 @@ packages=(
   clang clang-format clang-tidy libclang-rt-14-dev
   # the fuzzers' crash reports: llvm-symbolizer turns their stack addresses into file and line
   llvm
+  # the search of the whole manual: ICU for words and folding, libxml2's HTML parser for the text
+  libicu-dev libxml2-dev
   # run: fonts the window description names resolve through fontconfig to these
   fonts-dejavu-core
   # tests: a private X server and session bus, and the tools that drive the real window

@@ -19,6 +19,7 @@
 #include "fuzz/command_line_input.h"
 #include "fuzz/description_input.h"
 #include "fuzz/manual_path_input.h"
+#include "fuzz/page_text_input.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ std::vector<FuzzInput> AllInputs() {
       {"description", fuzz::RunDescriptionInput},
       {"bmp", fuzz::RunBmpInput},
       {"manual_path", fuzz::RunManualPathInput},
+      {"page_text", fuzz::RunPageTextInput},
   };
   const fs::path root(MV_SOURCE_DIR);
   std::vector<FuzzInput> inputs;
@@ -84,7 +86,7 @@ TEST_P(FuzzInputs, EndInSuccessOrACleanError) {
 INSTANTIATE_TEST_SUITE_P(SeedsAndKeptInputs, FuzzInputs, testing::ValuesIn(AllInputs()), NameOf);
 
 TEST(FuzzInputs, EveryTargetHasSeeds) {
-  for (const char* target : {"command_line", "description", "bmp"})
+  for (const char* target : {"command_line", "description", "bmp", "manual_path", "page_text"})
     EXPECT_FALSE(fs::is_empty(fs::path(MV_SOURCE_DIR) / "fuzz/corpus" / target)) << target;
 }
 

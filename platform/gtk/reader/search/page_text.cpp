@@ -1,0 +1,279 @@
+#include "platform/gtk/reader/search/page_text.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <unicode/utf8.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace search {
+namespace {
+
+template <std::size_t N>
+bool OneOf(std::string_view name, const std::array<std::string_view, N>& names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// What never shows: code, style, inert templates, and what a browser shows only when it cannot
+// run scripts, frames or plug-ins (it can run them, or the pane never loads them).
+bool IsNeverShown(std::string_view name) {
+  static constexpr std::array<std::string_view, 9> kNames{"script",   "style",    "template",
+                                                          "noscript", "noembed",  "noframes",
+                                                          "iframe",   "datalist", "title"};
+  return OneOf(name, kNames);
+}
+
+// Elements that begin a new line of text: the browser's find does not match across them.
+bool IsBlock(std::string_view name) {
+  static constexpr std::array<std::string_view, 44> kNames{
+      "address",    "article", "aside",  "blockquote", "body", "br",     "caption", "center",
+      "dd",         "details", "dialog", "dir",        "div",  "dl",     "dt",      "fieldset",
+      "figcaption", "figure",  "footer", "form",       "h1",   "h2",     "h3",      "h4",
+      "h5",         "h6",      "header", "hr",         "html", "legend", "li",      "main",
+      "menu",       "nav",     "ol",     "option",     "p",    "pre",    "section", "summary",
+      "table",      "td",      "th",     "tr"};
+  return OneOf(name, kNames) || name == "ul" || name == "tbody" || name == "thead" ||
+         name == "tfoot" || name == "textarea" || name == "listing" || name == "xmp";
+}
+
+bool KeepsLineBreaks(std::string_view name) {
+  return name == "pre" || name == "textarea" || name == "listing" || name == "xmp" ||
+         name == "plaintext";
+}
+
+int HeadingLevel(std::string_view name) {
+  if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') return name[1] - '0';
+  return 0;
+}
+
+// The value of attribute `name` in a start tag's name/value list, or nullptr; a present
+// attribute without a value gives "".
+const char* Attribute(const xmlChar** attributes, std::string_view name) {
+  if (!attributes) return nullptr;
+  for (const xmlChar** a = attributes; a[0]; a += 2)
+    if (reinterpret_cast<const char*>(a[0]) == name)
+      return a[1] ? reinterpret_cast<const char*>(a[1]) : "";
+  return nullptr;
+}
+
+// An inline style that hides the element: "display: none" or "visibility: hidden", in any case
+// and spacing.
+bool StyleHides(const char* style) {
+  if (!style) return false;
+  std::string squeezed;
+  for (const char* c = style; *c; ++c)
+    if (!std::isspace(static_cast<unsigned char>(*c)))
+      squeezed.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
+  return squeezed.find("display:none") != std::string::npos ||
+         squeezed.find("visibility:hidden") != std::string::npos;
+}
+
+bool IsHidden(std::string_view name, const xmlChar** attributes) {
+  if (IsNeverShown(name)) return true;
+  if (Attribute(attributes, "hidden")) return true;
+  if (name == "dialog" && !Attribute(attributes, "open")) return true;
+  return StyleHides(Attribute(attributes, "style"));
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Gathers text with blanks collapsed the way a browser shows them.
+class TextSink {
+ public:
+  explicit TextSink(std::string& out) : out_(out) {}
+
+  void Break() { pending_break_ = true; }
+
+  // Appends text; what is not UTF-8 (the parser passes some broken bytes on as they are)
+  // becomes U+FFFD, so the text is UTF-8 whatever the page holds.
+  void Append(std::string_view text, bool keep_line_breaks) {
+    const char* s = text.data();
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    for (int32_t i = 0; i < length;) {
+      const char c = s[i];
+      if (IsBlank(c)) {
+        if (keep_line_breaks && c == '\n')
+          pending_break_ = true;
+        else
+          pending_space_ = true;
+        ++i;
+        continue;
+      }
+      if (!out_.empty()) {
+        if (pending_break_)
+          out_.push_back('\n');
+        else if (pending_space_)
+          out_.push_back(' ');
+      }
+      pending_break_ = pending_space_ = false;
+      if (static_cast<unsigned char>(c) < 0x80) {
+        out_.push_back(c);
+        ++i;
+        continue;
+      }
+      const int32_t start = i;
+      UChar32 code = 0;
+      U8_NEXT(s, i, length, code);
+      if (code < 0)
+        out_ += "\uFFFD";
+      else
+        out_.append(s + start, static_cast<std::size_t>(i - start));
+    }
+  }
+
+ private:
+  std::string& out_;
+  bool pending_space_ = false, pending_break_ = false;
+};
+
+// Follows the parser's events: the parser closes what the page leaves open and reports every
+// element's end, so a stack of open elements tells where each piece of text stands. Events, not
+// a document tree: a tree of a large page costs more than the text it yields.
+class PageReader {
+ public:
+  explicit PageReader(PageText& page) : page_(page), body_(page.body), title_(page.title) {}
+
+  void Start(std::string_view name, const xmlChar** attributes) {
+    open_.push_back({std::string(name), page_.body.size(), false});
+    Open& element = open_.back();
+    if (hidden_ > 0) {
+      ++hidden_;
+      element.hidden = true;
+      return;
+    }
+    if (name == "svg") ++svg_;
+    if (name == "title" && svg_ == 0 && !title_done_) in_title_ = true;
+    if (IsHidden(name, attributes)) {
+      hidden_ = 1;
+      element.hidden = true;
+      return;
+    }
+    if (IsBlock(name)) body_.Break();
+    if (KeepsLineBreaks(name)) ++line_keeping_;
+  }
+
+  void End(std::string_view name) {
+    // An end tag closes the innermost open element of its name and all inside it; one that
+    // closes nothing open is dropped.
+    const auto open =
+        std::find_if(open_.rbegin(), open_.rend(), [&](const Open& e) { return e.name == name; });
+    if (open == open_.rend()) return;
+    const std::size_t keep = static_cast<std::size_t>(open_.rend() - open) - 1;
+    while (open_.size() > keep) Close();
+  }
+
+  void Text(std::string_view text) {
+    if (in_title_) {
+      title_.Append(text, false);
+      return;
+    }
+    if (hidden_ == 0) body_.Append(text, line_keeping_ > 0);
+  }
+
+  void Finish() {
+    while (!open_.empty()) Close();
+  }
+
+ private:
+  struct Open {
+    std::string name;
+    std::size_t start;  // where its text begins in the body
+    bool hidden;
+  };
+
+  void Close() {
+    const Open element = std::move(open_.back());
+    open_.pop_back();
+    const std::string_view name = element.name;
+    if (name == "svg" && svg_ > 0) --svg_;
+    if (name == "title" && in_title_) {
+      in_title_ = false;
+      title_done_ = true;
+    }
+    if (element.hidden) {
+      --hidden_;
+      return;
+    }
+    if (IsBlock(name)) body_.Break();
+    if (KeepsLineBreaks(name)) --line_keeping_;
+    if (HeadingLevel(name)) {
+      std::string text = page_.body.substr(std::min(element.start, page_.body.size()));
+      const auto first = text.find_first_not_of('\n');
+      if (first != std::string::npos && page_.body.size() <= UINT32_MAX) {
+        text.erase(0, first);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        page_.headings.push_back(std::move(text));
+        page_.heading_spans.emplace_back(static_cast<std::uint32_t>(element.start),
+                                         static_cast<std::uint32_t>(page_.body.size()));
+      }
+    }
+  }
+
+  PageText& page_;
+  TextSink body_, title_;
+  std::vector<Open> open_;
+  int hidden_ = 0;  // open elements from the outermost hidden one in
+  int line_keeping_ = 0, svg_ = 0;
+  bool in_title_ = false, title_done_ = false;
+};
+
+PageReader& ReaderOf(void* context) {
+  return *static_cast<PageReader*>(static_cast<htmlParserCtxtPtr>(context)->_private);
+}
+
+extern "C" void OnStart(void* context, const xmlChar* name, const xmlChar** attributes) {
+  if (name) ReaderOf(context).Start(reinterpret_cast<const char*>(name), attributes);
+}
+
+extern "C" void OnEnd(void* context, const xmlChar* name) {
+  if (name) ReaderOf(context).End(reinterpret_cast<const char*>(name));
+}
+
+extern "C" void OnText(void* context, const xmlChar* text, int length) {
+  if (text && length > 0)
+    ReaderOf(context).Text({reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)});
+}
+
+struct ParserFree {
+  void operator()(htmlParserCtxtPtr context) const { htmlFreeParserCtxt(context); }
+};
+
+}  // namespace
+
+std::optional<PageText> ExtractPageText(std::string_view html) {
+  PageText page;
+  if (html.empty()) return page;
+  if (html.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+  // The parser's global tables, set up once before any thread parses.
+  static std::once_flag init;
+  std::call_once(init, [] { xmlInitParser(); });
+  const std::unique_ptr<htmlParserCtxt, ParserFree> context(
+      htmlCreateMemoryParserCtxt(html.data(), static_cast<int>(html.size())));
+  if (!context || !context->sax) return std::nullopt;
+  // Only the events this reader follows: no tree, no document.
+  htmlSAXHandler events{};
+  events.startElement = OnStart;
+  events.endElement = OnEnd;
+  events.characters = OnText;
+  events.ignorableWhitespace = OnText;
+  events.cdataBlock = OnText;
+  *context->sax = events;
+  PageReader reader(page);
+  context->_private = &reader;
+  // UTF-8 until the page names its charset or a byte shows it is not UTF-8 (then Latin-1).
+  context->charset = XML_CHAR_ENCODING_UTF8;
+  htmlCtxtUseOptions(context.get(), HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                        HTML_PARSE_NONET);
+  htmlParseDocument(context.get());
+  reader.Finish();
+  return page;
+}
+
+}  // namespace search

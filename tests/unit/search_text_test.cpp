@@ -1,0 +1,104 @@
+// Reading a page's visible text with libxml2's HTML parser: what shows and what does not, the
+// page's charset, and pages that are not well formed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/gtk/reader/search/page_text.h"
+
+namespace {
+
+using search::ExtractPageText;
+using search::PageText;
+
+std::string BodyOf(const std::string& html) {
+  const auto page = ExtractPageText(html);
+  return page ? page->body : "<none>";
+}
+
+struct BodyCase {
+  const char* what;
+  std::string html;
+  std::string body;
+};
+
+TEST(PageText, OnlyWhatTheReaderSeesAndOneLinePerBlock) {
+  const BodyCase cases[] = {
+      {"inline elements join, blanks collapse", "<p>one <b>two</b>three\n\t four</p>",
+       "one twothree four"},
+      {"blocks are lines", "<h1>Title</h1><p>first</p><div>second<br>third</div><li>item",
+       "Title\nfirst\nsecond\nthird\nitem"},
+      {"table cells are lines", "<table><tr><td>a</td><td>b</td></tr></table>", "a\nb"},
+      {"scripts and styles", "<p>a<script>var x = 'secret';</script>b<style>p{}</style>c</p>",
+       "abc"},
+      {"script-less fallbacks and templates", "<noscript>x</noscript><template>y</template>z", "z"},
+      {"the hidden attribute", "<p>shown</p><p hidden>secret</p><div hidden><p>deep</p></div>",
+       "shown"},
+      {"inline styles that hide",
+       "<p style=\"display: none\">a</p><span STYLE='Visibility:Hidden'>"
+       "b</span><p style='color:red'>c</p>",
+       "c"},
+      {"closed dialogs, open ones show", "<dialog>a</dialog><dialog open>b</dialog>", "b"},
+      {"the head holds no body text", "<head><title>T</title><meta name=x content=y></head>z", "z"},
+      {"entities", "<p>caf&eacute; &amp; &lt;tag&gt; &#x41;&#66;</p>", "caf\u00e9 & <tag> AB"},
+      {"preformatted text keeps its lines", "<pre>line one\n  line two</pre>",
+       "line one\nline two"},
+      {"comments", "<p>a<!-- b -->c</p>", "ac"},
+      {"unclosed paragraphs", "<p>one<p>two<p>three", "one\ntwo\nthree"},
+      {"a page cut short", "<html><body><div><span>cut", "cut"},
+      {"stray end tags", "</div><p>a</i></b> b</span>", "a b"},
+      {"an attribute left open swallows the rest, as in a browser", "<p>a</p><p class=\"x>b</p>",
+       "a"},
+      {"no markup at all", "just text", "just text"},
+      {"an empty file", "", ""},
+      {"markup and no text", "<html><body></body></html>", ""},
+  };
+  for (const BodyCase& c : cases) EXPECT_EQ(BodyOf(c.html), c.body) << c.what;
+}
+
+TEST(PageText, TitleAndHeadings) {
+  const auto page = ExtractPageText(
+      "<html><head><title>  The\n Manual </title></head><body><h1>Start <em>here</em></h1>"
+      "<p>text</p><h3 hidden>gone</h3><h2>Next</h2><svg><title>tip</title></svg></body></html>");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->title, "The Manual");
+  EXPECT_EQ(page->headings, (std::vector<std::string>{"Start here", "Next"}));
+  EXPECT_EQ(page->body, "Start here\ntext\nNext");
+}
+
+struct CharsetCase {
+  const char* what;
+  std::string html;
+  std::string body;
+};
+
+TEST(PageText, ThePagesOwnCharset) {
+  const CharsetCase cases[] = {
+      {"UTF-8 without a declaration", "<p>Gr\xc3\xbc\xc3\x9f \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85</p>",
+       "Gr\u00fc\u00df \u0633\u0644\u0627\u0645"},
+      {"meta charset", "<meta charset=\"iso-8859-1\"><p>caf\xe9</p>", "caf\u00e9"},
+      {"meta http-equiv",
+       "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+       "charset=windows-1251\"><p>\xcf\xf0\xe8\xe2\xe5\xf2</p>",
+       "\u041f\u0440\u0438\u0432\u0435\u0442"},
+      {"Shift_JIS", "<meta charset=\"Shift_JIS\"><p>\x8c\x9f\x8d\xf5</p>", "\u691c\u7d22"},
+      {"UTF-16 with its byte-order mark",
+       std::string("\xff\xfe<\0p\0>\0\x1f\x04@\x04\x38\x04<\0/\0p\0>\0", 22), "\u041f\u0440\u0438"},
+      {"bytes that are not UTF-8 and no declaration", "<p>caf\xe9 ol\xe9</p>",
+       "caf\u00e9 ol\u00e9"},
+  };
+  for (const CharsetCase& c : cases) EXPECT_EQ(BodyOf(c.html), c.body) << c.what;
+}
+
+TEST(PageText, DeepNestingAndGarbageEndCleanly) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<div><span>";
+  deep += "bottom";
+  EXPECT_NO_FATAL_FAILURE((void)ExtractPageText(deep));
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 7919) & 0xff));
+  EXPECT_NO_FATAL_FAILURE((void)ExtractPageText(garbage));
+  EXPECT_NO_FATAL_FAILURE((void)ExtractPageText(std::string("<p>\0\0\0</p>", 11)));
+}
+
+}  // namespace
