@@ -2,8 +2,8 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
-#include <unicode/utf8.h>
 #include <libxml/tree.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -141,7 +141,7 @@ class PageReader {
   explicit PageReader(PageText& page) : page_(page), body_(page.body), title_(page.title) {}
 
   void Start(std::string_view name, const xmlChar** attributes) {
-    open_.push_back({std::string(name), page_.body.size(), false});
+    open_.push_back({name, page_.body.size()});
     Open& element = open_.back();
     if (hidden_ > 0) {
       ++hidden_;
@@ -155,8 +155,11 @@ class PageReader {
       element.hidden = true;
       return;
     }
-    if (IsBlock(name)) body_.Break();
-    if (KeepsLineBreaks(name)) ++line_keeping_;
+    element.block = IsBlock(name);
+    element.keeps_lines = KeepsLineBreaks(name);
+    element.heading = HeadingLevel(name) > 0;
+    if (element.block) body_.Break();
+    if (element.keeps_lines) ++line_keeping_;
   }
 
   void End(std::string_view name) {
@@ -183,13 +186,14 @@ class PageReader {
 
  private:
   struct Open {
-    std::string name;
+    // The parser's names live in its dictionary until the parser is freed, after the reader.
+    std::string_view name;
     std::size_t start;  // where its text begins in the body
-    bool hidden;
+    bool hidden = false, block = false, keeps_lines = false, heading = false;
   };
 
   void Close() {
-    const Open element = std::move(open_.back());
+    const Open element = open_.back();
     open_.pop_back();
     const std::string_view name = element.name;
     if (name == "svg" && svg_ > 0) --svg_;
@@ -201,9 +205,9 @@ class PageReader {
       --hidden_;
       return;
     }
-    if (IsBlock(name)) body_.Break();
-    if (KeepsLineBreaks(name)) --line_keeping_;
-    if (HeadingLevel(name)) {
+    if (element.block) body_.Break();
+    if (element.keeps_lines) --line_keeping_;
+    if (element.heading) {
       std::string text = page_.body.substr(std::min(element.start, page_.body.size()));
       const auto first = text.find_first_not_of('\n');
       if (first != std::string::npos && page_.body.size() <= UINT32_MAX) {
