@@ -1,5 +1,6 @@
 #include "platform/gtk/browser_helpers.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -85,17 +87,74 @@ bool HasEnded(pid_t pid) {
   return !info || info->state == 'Z' || info->state == 'X';
 }
 
+// The pipes a process holds open, by inode ("pipe:[INODE]" in /proc/PID/fd).
+std::set<std::string> PipesOf(const std::string& fd_folder) {
+  std::set<std::string> pipes;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fd_folder, error)) {
+    std::error_code unreadable;
+    const std::string target = std::filesystem::read_symlink(entry.path(), unreadable).string();
+    if (!unreadable && target.rfind("pipe:", 0) == 0) pipes.insert(target);
+  }
+  return pipes;
+}
+
+// The sandbox's D-Bus proxy runs until the pipe it was given (xdg-dbus-proxy --fd) is closed on
+// WebKit's side; then it removes its sockets from the runtime folder and ends. Killed instead, it
+// would leave them there. Our end of each such pipe is pointed at /dev/null, which closes it
+// while the descriptor stays valid for WebKit, should it close it later.
+void ReleaseProxies(const std::vector<pid_t>& proxies) {
+  std::set<std::string> lifelines;
+  for (pid_t proxy : proxies) {
+    const std::set<std::string> pipes = PipesOf("/proc/" + std::to_string(proxy) + "/fd");
+    lifelines.insert(pipes.begin(), pipes.end());
+  }
+  if (lifelines.empty()) return;
+  const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null < 0) return;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::error_code unreadable;
+    const std::string target = std::filesystem::read_symlink(entry.path(), unreadable).string();
+    if (unreadable || lifelines.count(target) == 0) continue;
+    const int fd = std::stoi(entry.path().filename().string());
+    if (fd != null) dup3(null, fd, O_CLOEXEC);
+  }
+  close(null);
+}
+
+bool AllEnded(const std::vector<pid_t>& helpers, std::chrono::steady_clock::time_point deadline) {
+  for (pid_t pid : helpers) {
+    while (!HasEnded(pid)) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void EndBrowserHelpers(std::chrono::milliseconds patience) {
   const std::vector<pid_t> helpers = BrowserHelpers();
-  // All at once: the sandbox's own init (the inner bwrap) has no parent-death signal either, and
-  // killing a namespace's init takes everything inside it along.
-  for (pid_t pid : helpers) kill(pid, SIGKILL);
-  const auto deadline = std::chrono::steady_clock::now() + patience;
+  std::vector<pid_t> proxies;
   for (pid_t pid : helpers) {
-    while (!HasEnded(pid) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::optional<ProcessInfo> info = ReadProcess(pid);
+    if (!info) continue;
+    if (info->name == "xdg-dbus-proxy") {
+      proxies.push_back(pid);
+    } else if (info->name.rfind("WebKit", 0) == 0) {
+      // WebKit's own processes keep nothing worth a clean end (the website data is ephemeral).
+      // Their sandboxes (bwrap and the sandbox's init) end as soon as they have.
+      kill(pid, SIGKILL);
     }
   }
+  ReleaseProxies(proxies);
+  if (AllEnded(helpers, std::chrono::steady_clock::now() + patience)) return;
+  // Whatever is still there is stuck; the sandbox's init has no parent-death signal, and killing a
+  // namespace's init takes everything inside it along.
+  for (pid_t pid : helpers) {
+    if (!HasEnded(pid)) kill(pid, SIGKILL);
+  }
+  AllEnded(helpers, std::chrono::steady_clock::now() + patience);
 }
