@@ -3,6 +3,7 @@
 #include "platform/gtk/browser_helpers.h"
 #include "platform/gtk/keep_no_state.h"
 #include "platform/gtk/reader/manual_origin.h"
+#include "platform/gtk/sandbox_needs.h"
 
 BrowserProfile::~BrowserProfile() {
   if (context_ == nullptr) return;
@@ -24,8 +25,14 @@ WebKitWebContext* BrowserProfile::Context() {
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   // A page is content from outside the program: its web processes run in bubblewrap, which shows
   // them no more of the reader's files and sessions than WebKit needs. It must be switched on
-  // before the first web process is spawned.
-  webkit_web_context_set_sandbox_enabled(context_, TRUE);
+  // before the first web process is spawned. Where the reader's folders keep bubblewrap from
+  // starting, WebKit would abort the program; the manual (the vendor's own pages) is then shown
+  // without the sandbox, and the reader is told so.
+  if (std::optional<std::string> blocker = SandboxBlocker(SandboxFoldersOfThisProcess())) {
+    g_printerr("manual-viewer: the browser runs without its sandbox: %s\n", blocker->c_str());
+  } else {
+    webkit_web_context_set_sandbox_enabled(context_, TRUE);
+  }
   // The manual is served from an origin of its own, so that its pages may read their own files
   // and nothing else; its scheme must be known before the first web view.
   AttachManualOrigin(context_);

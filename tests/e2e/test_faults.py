@@ -181,6 +181,56 @@ class PageProcessTest(unittest.TestCase):
             self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
 
 
+def in_sandbox(pid):
+    """Whether a process runs below bubblewrap."""
+    while pid > 1:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                head, tail = f.read().rsplit(")", 1)
+        except OSError:
+            return False
+        if head.split("(", 1)[1] == "bwrap":
+            return True
+        pid = int(tail.split()[1])
+    return False
+
+
+SANDBOX_NOTICE = "manual-viewer: the browser runs without its sandbox: "
+
+
+class SandboxTest(unittest.TestCase):
+    """The page runs in WebKit's sandbox; folders the sandbox cannot use cost it, not the viewer."""
+
+    def test_folders_the_sandbox_cannot_use_leave_the_manual_shown_without_it(self):
+        # (HOME=/proc leaves the runtime folder, which falls back to HOME/.cache, unmakeable.)
+        for env, folder in (({}, None),
+                            ({"HOME": "/dev/null/home"}, "the home folder /dev/null/home"),
+                            ({"XDG_RUNTIME_DIR": "/dev/null/run"},
+                             "the runtime folder /dev/null/run"),
+                            ({"XDG_CACHE_HOME": "/dev/null/cache"},
+                             "the cache folder /dev/null/cache"),
+                            ({"HOME": "/proc"}, "the runtime folder /proc/.cache")):
+            with self.subTest(env=env), Session(window_manager=False) as session:
+                session.start_viewer(extra_env=env)
+                session.wait_for_window()
+                session.listener.wait_for("loaded")
+                page = wait_until(lambda: web_processes(session.viewer.pid), 10,
+                                  "the viewer's web process")[0]
+                sandboxed = in_sandbox(page)
+                session.viewer.send_signal(signal.SIGTERM)
+                self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+                notices = [line for line in session.viewer_output().splitlines()
+                           if line.startswith(SANDBOX_NOTICE)]
+                if folder is None:
+                    self.assertEqual(notices, [])
+                    self.assertTrue(sandboxed)
+                else:
+                    # One line, naming the folder; the page ran outside bubblewrap.
+                    self.assertEqual(len(notices), 1, session.viewer_output())
+                    self.assertIn(folder, notices[0])
+                    self.assertFalse(sandboxed)
+
+
 class HelperProcessesTest(unittest.TestCase):
     """The browser's processes end with the viewer, also under a page in an endless loop."""
 
