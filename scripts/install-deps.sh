@@ -22,6 +22,8 @@ packages=(
   libwayland-dev
   # tests on Wayland: a headless compositor, its screenshots and its virtual keyboard
   sway grim wtype
+  # tests on a Wayland compositor that leaves the title bar to the program, as GNOME does
+  weston
   # tests: the accessibility bus and the bindings that read it as a screen reader does
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # the install check: Debian's package checker, run on the built .deb

@@ -74,3 +74,32 @@ TFrameExtents QueryFrameExtents(GdkWindow* window) {
   }
   return {};
 }
+
+TFrameExtents ClientSideFrameExtents(GtkWidget* window) {
+  // GTK marks a window it decorates when it realizes it; its shadow lies outside the window's
+  // geometry and takes no room on the screen.
+  if (!gtk_style_context_has_class(gtk_widget_get_style_context(window), GTK_STYLE_CLASS_CSD))
+    return {};
+  int title_height = 0;
+  // The title bar is one of the window's internal children, which only forall lists.
+  gtk_container_forall(
+      GTK_CONTAINER(window),
+      [](GtkWidget* child, gpointer height) {
+        if (!gtk_widget_get_visible(child) ||
+            !gtk_style_context_has_class(gtk_widget_get_style_context(child),
+                                         GTK_STYLE_CLASS_TITLEBAR)) {
+          return;
+        }
+        int natural = 0;
+        gtk_widget_get_preferred_height(child, nullptr, &natural);
+        *static_cast<int*>(height) = natural;
+      },
+      &title_height);
+  return TFrameExtents{0, title_height, 0, 0};
+}
+
+TFrameExtents WindowFrameExtents(GtkWidget* window) {
+  const TFrameExtents drawn = ClientSideFrameExtents(window);
+  if (drawn.Top != 0) return drawn;
+  return QueryFrameExtents(gtk_widget_get_window(window));
+}

@@ -166,14 +166,16 @@ void GtkNativeWindow::SetClientSize(int width, int height) {
 }
 
 void GtkNativeWindow::SetPosition(int left, int top) {
-  // With the default north-west gravity this places the outer frame's corner.
+  // With the default north-west gravity this places the outer frame's corner. On Wayland the
+  // compositor places windows, and GTK drops the request.
   gtk_window_move(GTK_WINDOW(window_), left, top);
 }
 
 TFrameExtents GtkNativeWindow::FrameExtents() const {
-  // The frame is the window manager's: it is known only once the X window exists.
+  // Known only once the window is realized: then its X window exists for the window manager to
+  // frame, or GTK has chosen to draw the title bar itself.
   gtk_widget_realize(window_);
-  return QueryFrameExtents(gtk_widget_get_window(window_));
+  return WindowFrameExtents(window_);
 }
 
 void GtkNativeWindow::Show(TShowState state) {

@@ -126,7 +126,7 @@ void MessageBoxWindow::PlaceCentred() {
   gtk_widget_realize(window_);
   GtkRequisition size;
   gtk_widget_get_preferred_size(window_, nullptr, &size);
-  const TFrameExtents frame = QueryFrameExtents(gtk_widget_get_window(window_));
+  const TFrameExtents frame = WindowFrameExtents(window_);
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
   if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);

@@ -169,8 +169,13 @@ class Session:
     """
 
     def __init__(self, window_manager=True, help_page=True, app_folder=("Mänual dir ü",),
-                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT)):
-        self.wayland = DISPLAY_SERVER == "wayland"
+                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT), display_server=None):
+        # "weston" is a second, plainer Wayland compositor: one that leaves the window's title bar
+        # to the program, as GNOME does. It shows other clients nothing of its windows, so only
+        # what the page reports and the viewer's exit can be watched there.
+        self.display_server = display_server or DISPLAY_SERVER
+        self.weston = self.display_server == "weston"
+        self.wayland = self.display_server in ("wayland", "weston")
         self._window_manager = window_manager or self.wayland
         self.screen = screen
         self._help_page = help_page
@@ -214,6 +219,10 @@ class Session:
             with open(os.path.join(self.app_dir, "Help", PICTURE_FILE), "wb") as f:
                 f.write(png(24, 16))
 
+        if self.weston:
+            self._start_weston()
+            self._start_session_bus()
+            return
         if self.wayland:
             self._start_compositor()
             self._start_session_bus()
@@ -298,6 +307,22 @@ class Session:
         wait_until(lambda: [i for i in self.sway("-t", "get_inputs") or []
                             if i.get("type") == "keyboard"], START_TIMEOUT,
                    "the seat to have a keyboard")
+
+    def _start_weston(self):
+        self.runtime_dir = os.path.join(self.root, "runtime")
+        os.makedirs(self.runtime_dir, mode=0o700)
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("DBUS_", "XDG_", "WAYLAND_", "GDK_", "GTK_", "DISPLAY"))}
+        env.update({"HOME": self.home, "XDG_RUNTIME_DIR": self.runtime_dir})
+        self.compositor = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
+             "--width=%d" % self.screen[0], "--height=%d" % self.screen[1],
+             "--socket=wayland-1"], env=env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        self._processes.append(self.compositor)
+        self.wayland_display = "wayland-1"
+        wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, "wayland-1")),
+                   START_TIMEOUT, "weston's socket")
 
     def sway(self, *arguments):
         """Asks sway over its IPC socket; its answer as JSON (None on failure)."""

@@ -120,6 +120,22 @@ class StartupTest(unittest.TestCase):
             session.key("Escape")
             self.assertEqual(session.wait_for_exit(), 0)
 
+    @unittest.skipUnless(DISPLAY_SERVER == "wayland", "one of the Wayland cases")
+    def test_below_a_title_bar_that_gtk_draws_the_window_fits_a_low_screen(self):
+        # Weston, as GNOME, leaves the title bar to the program: GTK draws it above the client
+        # area (37 pixels in its default theme), and 692 + 37 is more than 720.
+        with Session(display_server="weston", screen=(1280, 720)) as session:
+            session.start_viewer()
+            page = session.listener.wait_for("loaded")
+            self.assertEqual(int(page["w"]), CLIENT_WIDTH - 2 * BEVEL)
+            client_height = int(page["h"]) + 2 * BEVEL
+            self.assertLess(client_height, CLIENT_HEIGHT, page)
+            self.assertTrue(30 <= 720 - client_height <= 60, "room left for the title bar: %d"
+                            % (720 - client_height))
+            # The compositor's end is the session's end here too.
+            session.end_display()
+            self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+
     def test_finds_its_manual_under_a_path_longer_than_260_characters(self):
         deep = ("Mänual dir ü", "Документация " * 8, "Руководство " * 8,
                 "長い名前のフォルダ ü " * 8)
