@@ -2,6 +2,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <utility>
+
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/frame_extents.h"
 
@@ -119,6 +121,13 @@ void MessageBoxWindow::Run() {
   gtk_widget_hide(window_);
 }
 
+void MessageBoxWindow::Show(std::function<void()> dismissed) {
+  on_dismissed_ = std::move(dismissed);
+  PlaceCentred();
+  gtk_widget_show_all(window_);
+  gtk_window_present(GTK_WINDOW(window_));
+}
+
 void MessageBoxWindow::PlaceCentred() {
   // GTK's own centring leaves the window manager's frame out, which puts a titled box visibly
   // below the middle; the frame widths are asked for before the box is mapped.
@@ -143,6 +152,10 @@ void MessageBoxWindow::PlaceCentred() {
 void MessageBoxWindow::Dismiss() {
   dismissed_ = true;
   if (loop_ != nullptr) g_main_loop_quit(loop_);
+  if (on_dismissed_) {
+    gtk_widget_hide(window_);
+    std::exchange(on_dismissed_, nullptr)();
+  }
 }
 
 void MessageBoxWindow::OnOkClicked(GtkButton*, gpointer self) {

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/core/backend.h"
@@ -24,6 +25,10 @@ class MessageBoxWindow {
   // Shows the box and runs a nested main loop until it is dismissed; returns at once if
   // Dismiss came first.
   void Run();
+  // Shows the box and returns at once; `dismissed` runs when the reader dismisses it (the box may
+  // be deleted then, from a later turn of the loop). For messages that must not hold the program
+  // up, since a nested loop would keep it from ending.
+  void Show(std::function<void()> dismissed);
   void Dismiss();
 
  private:
@@ -36,5 +41,6 @@ class MessageBoxWindow {
   GtkWidget* window_ = nullptr;
   GMainLoop* loop_ = nullptr;
   bool dismissed_ = false;
+  std::function<void()> on_dismissed_;
   std::string clipboard_text_;
 };

@@ -9,7 +9,7 @@ import os
 import unittest
 import urllib.parse
 
-from harness import Session, png
+from harness import START_TIMEOUT, Session, png, wait_until
 
 SECRET = "SECRET-OUTSIDE-THE-MANUAL"
 
@@ -176,3 +176,74 @@ class OriginTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+LINKS_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Links</title>
+<style>a { position: fixed; left: 20px; width: 200px; height: 60px; background: #ddd; }</style>
+<script>
+window.addEventListener("load", function () {
+  new Image().src = "http://127.0.0.1:%(port)d/loaded";
+});
+</script></head><body>
+<a id="archive" href="files/sample%%20%%C3%%BC.tar.gz" style="top: 20px">archive</a>
+<a id="nowhere" href="x-no-such-program:hello" style="top: 100px">nowhere</a>
+</body></html>
+"""
+ARCHIVE_SPOT, NOWHERE_SPOT = (120, 50), (120, 130)
+
+
+class SaveAndTellTest(unittest.TestCase):
+    def session(self):
+        session = Session(help_page=False).__enter__()
+        self.addCleanup(session.__exit__, None, None, None)
+        help_dir = os.path.join(session.app_dir, "Help")
+        write(os.path.join(help_dir, "Help.html"), LINKS_PAGE % {"port": session.listener.port})
+        self.archive = b"\x1f\x8b" + bytes(range(256)) * 64
+        write(os.path.join(help_dir, "files", "sample \u00fc.tar.gz"), self.archive, "wb")
+        self.downloads = os.path.join(session.home, "Geladen \u00fc")
+        os.makedirs(self.downloads)
+        write(os.path.join(session.home, ".config", "user-dirs.dirs"),
+              'XDG_DOWNLOAD_DIR="$HOME/Geladen \u00fc"\n')
+        session.start_viewer()
+        self.window = session.wait_for_window()
+        session.listener.wait_for("loaded")
+        return session
+
+    def save_dialog(self, session):
+        return wait_until(lambda: session.windows("Save File"), START_TIMEOUT,
+                          "the save dialog")[0]
+
+    def test_a_download_is_saved_through_the_dialog_and_cancelling_saves_nothing(self):
+        session = self.session()
+        saved = os.path.join(self.downloads, "sample \u00fc.tar.gz")
+        session.click(self.window, *ARCHIVE_SPOT)
+        dialog = self.save_dialog(session)
+        session.wait_for_focus(dialog)
+        # The proposal: the file's own name in the reader's Downloads folder.
+        session.key("Return")
+        wait_until(lambda: os.path.isfile(saved) and open(saved, "rb").read() == self.archive,
+                   START_TIMEOUT, "the archive to be saved in the Downloads folder")
+
+        os.remove(saved)
+        session.click(self.window, *ARCHIVE_SPOT)
+        dialog = self.save_dialog(session)
+        session.wait_for_focus(dialog)
+        session.key("Escape")
+        wait_until(lambda: not session.windows("Save File"), START_TIMEOUT, "the dialog to go")
+        self.assertTrue(session.stays_running(2))
+        self.assertEqual(os.listdir(self.downloads), [])
+
+    def test_a_link_no_program_opens_says_so(self):
+        session = self.session()
+        session.click(self.window, *NOWHERE_SPOT)
+        box = wait_until(lambda: session.windows_of_type("_NET_WM_WINDOW_TYPE_DIALOG"),
+                         START_TIMEOUT, "the message box")[0]
+        session.wait_for_focus(box)
+        session.key("ctrl+c")
+        wait_until(lambda: "No program on this desktop opens \u201cx-no-such-program\u201d links."
+                   in session.clipboard(), START_TIMEOUT, "the message on the clipboard")
+        session.key("Return")
+        wait_until(lambda: not session.windows_of_type("_NET_WM_WINDOW_TYPE_DIALOG"),
+                   START_TIMEOUT, "the box to go")
+        session.assert_viewer_running()

@@ -178,6 +178,11 @@ std::string ManualOrigin::BrowserUri(const std::string& uri) const {
   return ManualUriForPath(path);
 }
 
+std::string ManualOrigin::FileFor(const std::string& uri) const {
+  const ManualFile found = FindManualFile(root_, MapManualUri(uri));
+  return found.kind == ManualFile::Kind::File ? found.file : std::string();
+}
+
 void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const ManualTarget target = MapManualUri(uri != nullptr ? uri : "");

@@ -41,6 +41,9 @@ class ManualOrigin {
   // origin's URL of that file; anything else is left as it is.
   std::string BrowserUri(const std::string& uri) const;
 
+  // The file of the folder a URL of the origin shows, or empty for none.
+  std::string FileFor(const std::string& uri) const;
+
   void Serve(WebKitURISchemeRequest* request) const;
 
  private:

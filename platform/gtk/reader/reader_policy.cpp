@@ -1,10 +1,14 @@
 #include "platform/gtk/reader/reader_policy.h"
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/reader/desktop_launch.h"
+#include "platform/gtk/reader/downloads.h"
 #include "platform/gtk/reader/find_bar.h"
 #include "platform/gtk/reader/link_route.h"
+#include "platform/gtk/reader/manual_origin.h"
 #include "platform/gtk/reader/page_printer.h"
 #include "platform/gtk/reader/reader_commands.h"
+#include "platform/gtk/reader/reader_message.h"
 
 namespace {
 
@@ -25,6 +29,8 @@ class ReaderPolicy {
   void WheelZoom(double notches);
   // A navigation or a new window the page asks for; false leaves it to WebKit.
   bool Route(WebKitNavigationAction* action, bool new_window);
+  // A response the pane cannot show goes to the reader's disk; false leaves it to WebKit.
+  bool Save(WebKitResponsePolicyDecision* decision);
 
  private:
   GtkWindow* ParentWindow() const;
@@ -149,11 +155,29 @@ bool ReaderPolicy::Route(WebKitNavigationAction* action, bool new_window) {
 }
 
 void ReaderPolicy::OpenInDesktop(const char* uri) const {
-  GError* error = nullptr;
-  if (!gtk_show_uri_on_window(ParentWindow(), uri, gtk_get_current_event_time(), &error)) {
-    g_warning("manual-viewer: no program opens %s: %s", uri, error->message);
-    g_error_free(error);
+  OpenWithDesktop(GTK_WIDGET(view_), uri, gtk_get_current_event_time());
+}
+
+bool ReaderPolicy::Save(WebKitResponsePolicyDecision* decision) {
+  if (webkit_response_policy_decision_is_mime_type_supported(decision)) return false;
+  // A frame's file that the pane cannot show is dropped rather than asked about unbidden.
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    return true;
   }
+  // WebKit cannot turn a load of the manual's origin into a download of its own, so the file is
+  // copied from the folder; anything else (a script's blob, a data: URI) WebKit downloads.
+  const char* uri =
+      webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(decision));
+  const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view_));
+  const std::string file = origin != nullptr && uri != nullptr ? origin->FileFor(uri) : "";
+  if (file.empty()) {
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+  } else {
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    SaveFileAs(view_, file);
+  }
+  return true;
 }
 
 ReaderPolicy* Self(gpointer data) { return static_cast<ReaderPolicy*>(data); }
@@ -252,7 +276,8 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   return Guarded<gboolean>(FALSE, [&]() -> gboolean {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-      return FALSE;  // Responses: what WebKit shows or downloads is its own choice.
+      return type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE &&
+             Self(self)->Save(WEBKIT_RESPONSE_POLICY_DECISION(decision));
     }
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -299,6 +324,7 @@ FindBar* ReaderFindBar(WebKitWebView* view) {
 }
 
 void AttachReaderPolicy(WebKitWebView* view) {
+  WatchDownloads(webkit_web_view_get_context(view));
   auto* policy = new ReaderPolicy(view);
   g_object_set_data_full(G_OBJECT(view), kPolicyKey, policy,
                          [](gpointer data) { delete Self(data); });

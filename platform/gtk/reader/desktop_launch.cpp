@@ -1,0 +1,62 @@
+#include "platform/gtk/reader/desktop_launch.h"
+
+#include <string>
+
+#include "platform/gtk/callback_guard.h"
+#include "platform/gtk/reader/reader_message.h"
+
+namespace {
+
+// A launch under way: the widget (weakly: it may go first) and the link.
+struct Launch {
+  GtkWidget* over;
+  std::string uri;
+};
+
+// What failed, by what the reader knows of the link: its file, or its scheme.
+std::string Failure(const std::string& uri, const char* why) {
+  char* scheme = g_uri_parse_scheme(uri.c_str());
+  char* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+  GAppInfo* program = scheme != nullptr ? g_app_info_get_default_for_uri_scheme(scheme) : nullptr;
+  char* shown_path = path != nullptr ? g_filename_display_name(path) : nullptr;
+  const std::string what = shown_path != nullptr ? "\u201c" + std::string(shown_path) + "\u201d"
+                           : scheme != nullptr   ? "\u201c" + std::string(scheme) + "\u201d links"
+                                                 : "this link";
+  const std::string text = program == nullptr && path == nullptr
+                               ? "No program on this desktop opens " + what + "."
+                               : "The program for " + what + " could not be started: " + why;
+  if (program != nullptr) g_object_unref(program);
+  g_free(shown_path);
+  g_free(path);
+  g_free(scheme);
+  return text;
+}
+
+void OnLaunched(GObject*, GAsyncResult* result, gpointer data) {
+  auto* launch = static_cast<Launch*>(data);
+  GuardedVoid([&] {
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+      ShowReaderMessage(launch->over, Failure(launch->uri, error->message));
+      g_error_free(error);
+    }
+  });
+  if (launch->over != nullptr)
+    g_object_remove_weak_pointer(G_OBJECT(launch->over),
+                                 reinterpret_cast<gpointer*>(&launch->over));
+  delete launch;
+}
+
+}  // namespace
+
+void OpenWithDesktop(GtkWidget* over, const char* uri, guint32 timestamp) {
+  // GIO's own launch, asynchronous, so that its answer comes back here (GTK's gtk_show_uri
+  // reports a failure only to the log); inside a sandbox GIO goes through the desktop's portal.
+  GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(over));
+  gdk_app_launch_context_set_timestamp(context, timestamp);
+  auto* launch = new Launch{over, uri};
+  g_object_add_weak_pointer(G_OBJECT(over), reinterpret_cast<gpointer*>(&launch->over));
+  g_app_info_launch_default_for_uri_async(uri, G_APP_LAUNCH_CONTEXT(context), nullptr, OnLaunched,
+                                          launch);
+  g_object_unref(context);
+}
