@@ -156,6 +156,18 @@ class FindTest(unittest.TestCase):
             self.assertIsNone(session.find_bar_status())
 
 
+    def test_a_new_search_starts_at_the_top_of_what_is_shown(self):
+        with ReadingSession(window_manager=False) as session:
+            session.open()
+            session.report_after("scrolled", lambda: session.key("End"),
+                                 where=lambda q: int(q["y"]) > 3000)
+            session.key("ctrl+f")
+            session.type("apple")
+            session.wait_for_status("4 of 4")
+            session.key("Return")
+            session.wait_for_status("1 of 4", "after wrapping to the start")
+
+
 class KeyboardReadingTest(unittest.TestCase):
     """The reading keys scroll the page at start-up without taking the focus; Tab goes into it."""
 
@@ -244,6 +256,13 @@ class AccessibilityTest(unittest.TestCase):
             entries = a11y.find(tree, name="Find in page")
             self.assertEqual([e.get("text") for e in entries], ["apple"])
             self.assertTrue(entries[0]["focused"])
+            # Its close button, pressed as a screen reader would: the bar goes, the window holds
+            # the focus again and Escape ends the viewer.
+            self.assertTrue(a11y.press(session, "Close"))
+            wait_until(lambda: session.find_bar_status() is None, START_TIMEOUT,
+                       "the find bar to close")
+            session.key("Escape")
+            self.assertEqual(session.wait_for_exit(), 0)
 
     def test_credits_box_is_a_dialog_whose_ok_button_can_be_pressed(self):
         with ReadingSession() as session:
