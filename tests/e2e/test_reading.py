@@ -90,7 +90,9 @@ class ReadingSession(Session):
         try:
             wait_until(reached, START_TIMEOUT, "the find bar to say %r %s" % (expected, step))
         except AssertionError as e:
-            raise AssertionError("%s; it said %r" % (e, seen[-1])) from None
+            entries = a11y.find(a11y.tree(self), name="Find in page")
+            raise AssertionError("%s; it said %r, its entry held %r"
+                                 % (e, seen[-1], [n.get("text") for n in entries])) from None
 
     def type(self, text):
         self.x("xdotool", "type", "--delay", "20", text, check=True)
