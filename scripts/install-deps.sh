@@ -30,6 +30,8 @@ packages=(
   lintian
   # scripts/e2e-under-load.sh: keeps every core busy while the end-to-end tests run
   stress-ng
+  # the reading-session benchmark draws its chart with matplotlib
+  python3-matplotlib
 )
 
 missing=()

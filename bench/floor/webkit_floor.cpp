@@ -3,6 +3,10 @@
 // manual faster or in less memory on this stack without changing the browser, so the benchmark
 // measures the viewer against it.
 //
+// For the reading-session benchmark it answers the reader's keys that WebKit leaves to its
+// embedder the plainest way: Alt+Left goes back, Ctrl+plus (or =) zooms in by a tenth, Ctrl+0
+// resets the zoom. Scrolling keys such as Page Down are WebKit's own.
+//
 // With no options every browser setting keeps WebKit's default. The options switch on one lever
 // each, so the benchmark can measure what each setting of the viewer's browser is worth:
 //   --hw=never|always|on-demand   hardware-acceleration policy
@@ -76,11 +80,31 @@ WebKitSettings* NewSettings(const Levers& levers) {
   return settings;
 }
 
-gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   // Connected to the window, which sees every key before the web view does.
-  if (event->keyval != GDK_KEY_Escape) return FALSE;
-  gtk_main_quit();
-  return TRUE;
+  auto* view = WEBKIT_WEB_VIEW(data);
+  const guint held = event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK);
+  switch (event->keyval) {
+    case GDK_KEY_Escape:
+      gtk_main_quit();
+      return TRUE;
+    case GDK_KEY_Left:
+      if (held != GDK_MOD1_MASK) return FALSE;
+      webkit_web_view_go_back(view);
+      return TRUE;
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add:
+      if (held != GDK_CONTROL_MASK) return FALSE;
+      webkit_web_view_set_zoom_level(view, webkit_web_view_get_zoom_level(view) + 0.1);
+      return TRUE;
+    case GDK_KEY_0:
+      if (held != GDK_CONTROL_MASK) return FALSE;
+      webkit_web_view_set_zoom_level(view, 1.0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 }  // namespace
@@ -104,13 +128,13 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), "User's Manual");
   gtk_window_set_default_size(GTK_WINDOW(window), 944, 692);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
 
   WebKitWebContext* context = NewContext(levers);
   WebKitSettings* settings = NewSettings(levers);
   GtkWidget* view = GTK_WIDGET(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
   g_object_unref(settings);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), view);
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), levers.uri);
   gtk_widget_show_all(window);

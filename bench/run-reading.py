@@ -1,0 +1,884 @@
+#!/usr/bin/python3
+"""Reading-session benchmark: the viewer beside the floor of its stack and chromium while a
+reader works through a manual, not only while it starts.
+
+Under the same private X server and session bus as run-bench.py, each candidate runs two sessions
+per round, the candidates taking turns in a rotating order after one warm-up round:
+
+  session  a manual of a start page and 200 more, each with a link to the next and the usual
+           style sheet and picture. The link is clicked (a real click through the X server) and
+           the time from the click to the next page's load event is taken, 200 times; the PSS of
+           the process tree is taken every 10 pages, then Alt+Left goes back 100 pages, again
+           with the PSS every 10 pages. Last, Ctrl+plus on that page, timed until it is drawn.
+  big      one page of 20 MB (a long manual exported as one page, with a word processor's
+           markup): the time from spawn to the first drawing of its top on screen and to its
+           load event, the PSS peak of the tree until then, the time a Ctrl+plus takes to be
+           drawn, and the CPU the tree uses while Page Down goes through the page.
+
+Pages report their events (pageshow, the scroll position) to a loopback listener with the
+page's own clock. Drawing is seen by reading pixels of the screen: the pages carry blocks of
+colours found nowhere else.
+
+It prints medians of the rounds, the targets with their state, and with --chart draws the
+session's PSS and the link latencies (python3-matplotlib).
+"""
+
+import argparse
+import ctypes
+import importlib.util
+import json
+import os
+import re
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+_spec = importlib.util.spec_from_file_location("run_bench", os.path.join(HERE, "run-bench.py"))
+rb = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(rb)
+
+STEPS = 200          # links followed from the start page
+BACK = 100           # pages gone back after that
+SAMPLE_EVERY = 10    # pages between PSS samples
+BIG_MB = 20
+EVENT_DEADLINE_S = 30.0
+FRAME_MS = 1000 / 60
+
+# Colours that only the measured blocks have, as (red, green, blue).
+BAND = (0x12, 0xAB, 0x34)     # the big page's top band
+ZOOM = (0x34, 0x56, 0xCD)     # a block 300 px wide whose width shows the zoom
+ZOOM_WIDTH = 300
+
+
+# --------------------------------------------------------------------------------------------
+# Pages
+
+REPORT = """\
+<script>
+function report(what) {{
+  new Image().src = "http://127.0.0.1:{port}/e?run={run}&p={page}&" + what + "&t=" + Date.now();
+}}
+window.addEventListener("pageshow", function (e) {{
+  report("ev=show&persisted=" + (e.persisted ? 1 : 0) +
+         "&height=" + document.documentElement.scrollHeight + "&view=" + innerHeight);
+}});
+var settle = 0;
+window.addEventListener("scroll", function () {{
+  clearTimeout(settle);
+  settle = setTimeout(function () {{ report("ev=scroll&y=" + Math.round(scrollY)); }}, 300);
+}});
+</script>
+"""
+
+ZOOM_BLOCK = ('<div style="width:{w}px;height:60px;background:#{r:02x}{g:02x}{b:02x};'
+              'margin:10px 0"></div>').format(w=ZOOM_WIDTH, r=ZOOM[0], g=ZOOM[1], b=ZOOM[2])
+
+
+def session_page(number, port, run):
+    nxt = "p{:03d}.html".format(number + 1)
+    link = (f'<a id="next" href="{nxt}" style="display:block;height:110px;line-height:110px;'
+            f'background:#e8eef6;font-size:20px;padding-left:28px">Next: section {number + 1}</a>'
+            if number < STEPS else "<p>End of the manual.</p>")
+    return f"""<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Section {number}</title>
+<link rel="stylesheet" href="style.css">
+{REPORT.format(port=port, run=run, page=number)}</head>
+<body>
+{link}
+<header><h1>Section {number}: using the product</h1></header>
+<main>
+{ZOOM_BLOCK}
+<h2>What this section covers</h2>
+<p>This section of the manual explains one part of the product in detail: what it is for, how to
+set it up, and what to do when it does not behave as described. Read it once completely before you
+use the function for the first time. The steps below assume the product is switched on and shows
+the main screen.</p>
+<figure><img src="images/overview.png" width="480" height="240" alt="Front view">
+<figcaption>Figure {number}: the front panel.</figcaption></figure>
+<h2>Step by step</h2>
+<ol><li>Press <kbd>Menu</kbd> and choose the function with the arrow buttons.</li>
+<li>Press <kbd>OK</kbd> to open it; the display shows its settings.</li>
+<li>Change a setting with the arrow buttons and confirm with <kbd>OK</kbd>.</li>
+<li>Press <kbd>Back</kbd> to return to the main screen.</li></ol>
+<table><tr><th>Setting</th><th>Values</th><th>Default</th></tr>
+<tr><td>Brightness</td><td>1 to 10</td><td>7</td></tr>
+<tr><td>Sound</td><td>off, low, high</td><td>low</td></tr>
+<tr><td>Standby after</td><td>5, 15, 60 minutes</td><td>15 minutes</td></tr></table>
+<p class="note">Settings you change here are kept when the product is switched off.</p>
+</main></body></html>
+"""
+
+
+def write_session_manual(folder, port, run, picture):
+    help_dir = os.path.join(folder, "Help")
+    os.makedirs(os.path.join(help_dir, "images"))
+    for n in range(STEPS + 1):
+        name = "Help.html" if n == 0 else f"p{n:03d}.html"
+        with open(os.path.join(help_dir, name), "w", encoding="utf-8") as f:
+            f.write(session_page(n, port, run))
+    # The start page's link goes to p001.html.
+    with open(os.path.join(help_dir, "style.css"), "w", encoding="utf-8") as f:
+        f.write(rb.STYLE)
+    with open(os.path.join(help_dir, "images", "overview.png"), "wb") as f:
+        f.write(picture)
+    return os.path.join(help_dir, "Help.html")
+
+
+WORD_SPAN = ("<span lang=EN-GB style='font-size:10.0pt;line-height:115%;font-family:\"Arial\","
+             "sans-serif;color:#222222'>{}</span>")
+WORDS = ("the product power button status light display menu settings press choose arrow "
+         "function screen return connect cable mains surface level unpack check every part "
+         "listed packing slip present switch green ready clean cloth solvents housing").split()
+
+
+def big_body(megabytes):
+    """A long manual as a word processor exports it: every few words in a span with its own
+    style, numbered headings, tables. Made once and shared by every run."""
+    parts, size, section = [], 0, 0
+    target = megabytes * 1024 * 1024
+    while size < target:
+        section += 1
+        chunk = [f"<h2 style='margin-top:12.0pt;font-family:\"Arial\",sans-serif'>"
+                 f"<span lang=EN-GB>{section}. Section {section}</span></h2>\n"]
+        for p in range(8):
+            spans = []
+            for s in range(7):
+                i = (section * 31 + p * 7 + s) % len(WORDS)
+                spans.append(WORD_SPAN.format(" ".join(WORDS[(i + k) % len(WORDS)]
+                                                       for k in range(6))))
+            chunk.append("<p class=MsoNormal style='margin-bottom:6.0pt;line-height:115%'>" +
+                         " ".join(spans) + "</p>\n")
+        chunk.append("<table class=MsoTableGrid border=1 cellspacing=0 cellpadding=0 "
+                     "style='border-collapse:collapse;border:none'>" +
+                     "".join("<tr>" + "".join(
+                         f"<td width=200 valign=top style='border:solid windowtext 1.0pt;"
+                         f"padding:0cm 5.4pt 0cm 5.4pt'><p class=MsoNormal>"
+                         f"{WORD_SPAN.format(WORDS[(section + r + c) % len(WORDS)])}</p></td>"
+                         for c in range(3)) + "</tr>" for r in range(4)) + "</table>\n")
+        text = "".join(chunk)
+        parts.append(text)
+        size += len(text)
+    return "".join(parts)
+
+
+def write_big_manual(folder, port, run, body):
+    help_dir = os.path.join(folder, "Help")
+    os.makedirs(help_dir)
+    r, g, b = BAND
+    head = (f"<!DOCTYPE html>\n<html lang=EN-GB><head><meta charset='utf-8'>"
+            f"<title>User's Manual</title>\n{REPORT.format(port=port, run=run, page=0)}</head>\n"
+            f"<body lang=EN-GB style='margin:0'>\n"
+            f"<div style='height:160px;background:#{r:02x}{g:02x}{b:02x}'></div>\n"
+            f"<div style='margin:0 24px'>{ZOOM_BLOCK}\n")
+    path = os.path.join(help_dir, "Help.html")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(head)
+        f.write(body)
+        f.write("</div></body></html>\n")
+    return path
+
+
+# --------------------------------------------------------------------------------------------
+# What the pages report
+
+
+class EventListener:
+    """Collects the pages' reports: (run, page, event) -> list of dicts of the query's fields,
+    each with the page's clock ("t", ms since the epoch) and the arrival time."""
+
+    def __init__(self):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(64)
+        self.port = self.sock.getsockname()[1]
+        self.events = []
+        self.cond = threading.Condition()
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            conn, _ = self.sock.accept()
+            with conn:
+                conn.settimeout(2.0)
+                try:
+                    request = conn.recv(4096).decode("latin-1")
+                except OSError:
+                    continue
+                arrived = time.time() * 1000
+                parts = request.split(" ", 2)
+                if len(parts) >= 2 and parts[1].startswith("/e?"):
+                    fields = dict(urllib.parse.parse_qsl(parts[1][3:]))
+                    fields["arrived"] = arrived
+                    with self.cond:
+                        self.events.append(fields)
+                        self.cond.notify_all()
+                try:
+                    conn.sendall(b"HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n"
+                                 b"Connection: close\r\n\r\n")
+                except OSError:
+                    pass
+
+    def mark(self):
+        with self.cond:
+            return len(self.events)
+
+    def wait(self, run, ev, page=None, since=0, timeout=EVENT_DEADLINE_S):
+        """The first report of this kind after position `since`, or None at the deadline."""
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                for e in self.events[since:]:
+                    if (e.get("run") == run and e.get("ev") == ev and
+                            (page is None or e.get("p") == str(page))):
+                        return e
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self.cond.wait(left)
+
+
+# --------------------------------------------------------------------------------------------
+# The screen's pixels
+
+
+class Screen:
+    """Reads rows of the X server's root window, to see when something is drawn."""
+
+    def __init__(self, display, width=1920, height=1080):
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.c_void_p
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtest = ctypes.CDLL("libXtst.so.6")
+        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                 ctypes.c_ulong]
+        self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                    ctypes.c_ulong]
+        self.xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                    ctypes.c_int, ctypes.c_ulong]
+        self.dpy = self.x.XOpenDisplay(display.encode())
+        if not self.dpy:
+            sys.exit(f"cannot open display {display}")
+        self.root = self.x.XDefaultRootWindow(self.dpy)
+        self.width, self.height = width, height
+
+    # Input goes through XTEST on this connection, so the moment it was given is known to the
+    # microsecond: taken when the server has handled it, with no helper program's start or exit
+    # in between.
+
+    def move(self, x, y):
+        self.xtest.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
+        self.x.XSync(self.dpy, 0)
+
+    def click(self):
+        """A left click where the pointer is; time.time() in ms once the server has it."""
+        self.xtest.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        self.xtest.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        self.x.XSync(self.dpy, 0)
+        return time.time() * 1000
+
+    def keys(self, *names):
+        """Presses the keys in order and releases them in reverse ("Control_L", "Shift_L",
+        "plus" is Ctrl+plus on a US layout); time.time() in ms once the server has them."""
+        codes = [self.x.XKeysymToKeycode(self.dpy, self.x.XStringToKeysym(n.encode()))
+                 for n in names]
+        for code in codes:
+            self.xtest.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        for code in reversed(codes):
+            self.xtest.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x.XSync(self.dpy, 0)
+        return time.time() * 1000
+
+    def row(self, y, x=0, width=None):
+        """Part of one row of the screen as bytes, 4 a pixel (blue, green, red, unused)."""
+        width = width or self.width
+        image = self.x.XGetImage(self.dpy, self.root, x, y, width, 1, 0xFFFFFFFF, 2)
+        if not image:
+            return b""
+        # XImage: width, height, xoffset, format (4 ints), then the data pointer.
+        data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p)).contents.value
+        pixels = ctypes.string_at(data, width * 4)
+        self.x.XDestroyImage(image)
+        return pixels
+
+    def runs(self, colour, area=None, step=20):
+        """The lengths of the horizontal runs of this colour on rows `step` apart, in the area
+        (x, y, width, height) or the whole screen."""
+        x, y0, width, height = area or (0, 0, self.width, self.height)
+        x, y0 = max(0, x), max(0, y0)
+        width = min(width, self.width - x)
+        height = min(height, self.height - y0)
+        pattern = re.compile(b"(?:" + re.escape(bytes((colour[2], colour[1], colour[0]))) +
+                             b".)+", re.S)
+        found = []
+        for y in range(y0, y0 + height, step):
+            found.extend((m.end() - m.start()) // 4 for m in pattern.finditer(self.row(y, x, width))
+                         if m.start() % 4 == 0)
+        return found
+
+    def longest_run(self, colour, area=None):
+        return max(self.runs(colour, area), default=0)
+
+    def shows(self, colour, area=None):
+        return bool(self.runs(colour, area, step=40))
+
+    def close(self):
+        self.x.XCloseDisplay(self.dpy)
+
+
+def wait_drawn(test, timeout, interval=0.002):
+    """Polls until test() holds; the time.time() in ms when it first did, or None."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if test():
+            return time.time() * 1000
+        time.sleep(interval)
+    return None
+
+
+# --------------------------------------------------------------------------------------------
+# Candidates
+
+
+def make_candidates(names, build):
+    viewer = os.path.join(build, "app", "manual-viewer")
+    floor = os.path.join(build, "bench", "floor", "webkit-floor")
+    made, missing = [], []
+    for name in names:
+        base, _, extra = name.partition(":")
+        words = extra.split()
+        env = dict(w.split("=", 1) for w in words if "=" in w and not w.startswith("-"))
+        options = [w for w in words if w.startswith("-")]
+        if base == "viewer" and os.access(viewer, os.X_OK):
+            made.append(rb.Candidate(name, lambda d, p, prof: [os.path.join(d, "manual-viewer")],
+                                     None, app_copy=viewer, env=env))
+        elif base == "floor" and os.access(floor, os.X_OK):
+            made.append(rb.Candidate(name, lambda d, p, prof, o=options:
+                                     [floor, rb.file_url(p)] + o, None, env=env))
+        elif base == "chromium" and shutil.which("chromium"):
+            exe = shutil.which("chromium")
+            made.append(rb.Candidate(name, lambda d, p, prof, exe=exe:
+                                     rb.chromium_argv(exe, p, prof), None, env=env))
+        elif base in ("viewer", "floor", "chromium"):
+            missing.append(f"{name} (not built or not installed)")
+        else:
+            sys.exit(f"unknown candidate {name!r}")
+    return made, missing
+
+
+# --------------------------------------------------------------------------------------------
+# One run
+
+
+class Run:
+    """A started candidate, its process tree and its window; ended with close()."""
+
+    def __init__(self, cand, ctx, folder, page, home):
+        self.cand, self.ctx = cand, ctx
+        if cand.app_copy:
+            shutil.copy2(cand.app_copy, os.path.join(folder, os.path.basename(cand.app_copy)))
+        argv = cand.argv_for(folder, page, os.path.join(folder, "profile"))
+        self.log = open(os.path.join(folder, "output.log"), "wb")
+        self.before = set(rb.read_proc_table())
+        self.adopted = set()
+        self.spawned = time.time() * 1000
+        self.proc = subprocess.Popen(argv, cwd=folder, env={**ctx.session.env(home), **cand.env},
+                                     stdout=self.log, stderr=self.log)
+        self.window = None
+
+    def tree(self):
+        table = rb.read_proc_table()
+        self.adopted.update(pid for pid, (ppid, _) in table.items()
+                            if ppid == os.getpid() and pid not in self.before and
+                            pid not in self.ctx.session.own)
+        return rb.tree_of(self.proc.pid, self.adopted)
+
+    def pss_mb(self):
+        return sum(rb.memory_kb(pid)[0] for pid in self.tree()) / 1024
+
+    def cpu_ms(self):
+        return sum(rb.cpu_ns(pid) for pid in self.tree()) / 1e6
+
+    def find_window(self):
+        deadline = time.monotonic() + 10
+        while self.window is None and time.monotonic() < deadline:
+            self.window = rb.find_window(self.ctx.session, self.proc.pid)
+            if self.window is None:
+                time.sleep(0.05)
+        return self.window
+
+    def area(self):
+        """The window's place on the screen as (x, y, width, height)."""
+        out = self.x("getwindowgeometry", "--shell", self.window).stdout
+        geo = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return (int(geo["X"]), int(geo["Y"]), int(geo["WIDTH"]), int(geo["HEIGHT"]))
+
+    def x(self, *args):
+        return rb.xdotool(self.ctx.session, *args)
+
+    def close(self):
+        try:
+            self.proc.terminate()
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            pass
+        leftover = self.tree()
+        deadline = time.monotonic() + 5
+        while leftover and time.monotonic() < deadline:
+            time.sleep(0.05)
+            rb.reap_adopted()
+            leftover = {p: n for p, n in self.tree().items()
+                        if p != self.proc.pid or self.proc.poll() is None}
+        rb.kill_tree(leftover)
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+        rb.reap_adopted()
+        self.log.close()
+
+
+class Context:
+    def __init__(self, session, listener, screen, args):
+        self.session, self.listener, self.screen, self.args = session, listener, screen, args
+
+
+def measure_zoom(run, ctx):
+    """Ctrl+plus until the zoom block is drawn wider; then Ctrl+0 until it is back."""
+    screen, area = ctx.screen, run.area()
+    base = screen.longest_run(ZOOM, area)
+    if abs(base - ZOOM_WIDTH) > 3:
+        return None, f"zoom block {base} px wide before zooming"
+    pressed = screen.keys("Control_L", "Shift_L", "plus")
+    drawn = wait_drawn(lambda: screen.longest_run(ZOOM, area) >= ZOOM_WIDTH * 1.05, 20, 0)
+    screen.keys("Control_L", "0")
+    wait_drawn(lambda: abs(screen.longest_run(ZOOM, area) - ZOOM_WIDTH) <= 3, 20)
+    if drawn is None:
+        return None, "zoom not drawn"
+    return drawn - pressed, None
+
+
+def session_run(cand, ctx, folder, home, run_id, picture):
+    page = write_session_manual(folder, ctx.listener.port, run_id, picture)
+    lis = ctx.listener
+    result = {"candidate": cand.name, "run": run_id, "kind": "session"}
+    since = lis.mark()
+    run = Run(cand, ctx, folder, page, home)
+    try:
+        if lis.wait(run_id, "show", 0, since) is None:
+            result["error"] = "start page not shown"
+            return result
+        if run.find_window() is None:
+            result["error"] = "no window"
+            return result
+        x, y, _, _ = run.area()
+        ctx.screen.move(x + 400, y + 60)
+        pss, latencies, back = [], [], []
+
+        def sample(position):
+            time.sleep(ctx.args.settle)
+            pss.append((position, run.pss_mb()))
+
+        sample(0)
+        retries = 0
+        for n in range(1, STEPS + 1):
+            # The pointer moves between clicks, so that no two of them make a double click, and
+            # every new page has seen the pointer over its link before the press.
+            ctx.screen.move(x + 400 + 40 * (n % 2), y + 60)
+            time.sleep(ctx.args.pause)
+            since = lis.mark()
+            clicked = ctx.screen.click()
+            shown = lis.wait(run_id, "show", n, since, timeout=10)
+            if shown is None:
+                # A lost click is counted and given once more; its step times the second click.
+                retries += 1
+                clicked = ctx.screen.click()
+                shown = lis.wait(run_id, "show", n, since)
+            if shown is None:
+                result["error"] = f"page {n} not shown after the click"
+                return result
+            latencies.append(float(shown["t"]) - clicked)
+            if n % SAMPLE_EVERY == 0:
+                sample(n)
+        for k in range(1, BACK + 1):
+            time.sleep(ctx.args.pause)
+            since = lis.mark()
+            pressed = ctx.screen.keys("Alt_L", "Left")
+            shown = lis.wait(run_id, "show", STEPS - k, since)
+            if shown is None:
+                result["error"] = f"page {STEPS - k} not shown going back"
+                return result
+            back.append(float(shown["t"]) - pressed)
+            if k % SAMPLE_EVERY == 0:
+                sample(STEPS + k)
+        zoom, problem = measure_zoom(run, ctx)
+        at = dict(pss)
+        result.update(latencies=latencies, back_latencies=back, pss=pss,
+                      link_median=statistics.median(latencies),
+                      link_p90=statistics.quantiles(latencies, n=10)[-1],
+                      back_median=statistics.median(back),
+                      pss_10=at[10], pss_100=at[min(100, STEPS)], pss_200=at[STEPS],
+                      pss_back=at[STEPS + BACK], growth_10_200=at[STEPS] - at[10],
+                      back_over_10=at[STEPS + BACK] - at[10], procs=len(run.tree()),
+                      retries=retries)
+        if zoom is not None:
+            result["zoom_page_ms"] = zoom
+        if problem:
+            result["zoom_problem"] = problem
+        return result
+    finally:
+        run.close()
+
+
+def big_run(cand, ctx, folder, home, run_id, body):
+    page = write_big_manual(folder, ctx.listener.port, run_id, body)
+    lis = ctx.listener
+    result = {"candidate": cand.name, "run": run_id, "kind": "big"}
+    since = lis.mark()
+    run = Run(cand, ctx, folder, page, home)
+    try:
+        peak = [0.0]
+        done = threading.Event()
+
+        def watch_memory():
+            while not done.is_set():
+                peak[0] = max(peak[0], run.pss_mb())
+                done.wait(0.1)
+
+        watcher = threading.Thread(target=watch_memory, daemon=True)
+        watcher.start()
+        painted = wait_drawn(lambda: ctx.screen.shows(BAND), EVENT_DEADLINE_S, 0.001)
+        shown = lis.wait(run_id, "show", 0, since)
+        time.sleep(ctx.args.settle)
+        done.set()
+        watcher.join()
+        if painted is None or shown is None:
+            result["error"] = "top not drawn" if painted is None else "no load report"
+            return result
+        result.update(first_paint_ms=painted - run.spawned,
+                      onload_ms=float(shown["t"]) - run.spawned, peak_pss=peak[0],
+                      page_height=int(shown.get("height", 0)), view=int(shown.get("view", 0)))
+        if run.find_window() is None:
+            result["error"] = "no window"
+            return result
+        # A click on the top band: the keys go to the page from now on.
+        x, y, _, _ = run.area()
+        ctx.screen.move(x + 400, y + 40)
+        ctx.screen.click()
+        time.sleep(0.3)
+        zoom, problem = measure_zoom(run, ctx)
+        if zoom is not None:
+            result["zoom_big_ms"] = zoom
+        if problem:
+            result["zoom_problem"] = problem
+        time.sleep(0.3)
+        presses = ctx.args.page_downs
+        if presses == 0:  # every press the page needs, top to bottom
+            presses = result["page_height"] // max(1, result["view"] - 60) + 2
+        cpu_before = run.cpu_ms()
+        since = lis.mark()
+        started = time.monotonic()
+        run.x("key", "--delay", str(ctx.args.key_delay), "--repeat", str(presses), "Next")
+        scrolled = lis.wait(run_id, "scroll", 0, since, timeout=10)
+        # The last scroll report comes 300 ms after the last scroll event: wait for quiet.
+        while scrolled is not None:
+            mark = lis.mark()
+            later = lis.wait(run_id, "scroll", 0, mark, timeout=0.8)
+            if later is None:
+                break
+            scrolled = later
+        cpu = run.cpu_ms() - cpu_before
+        y = int(scrolled["y"]) if scrolled else 0
+        result.update(scroll_cpu_ms=cpu,
+                      scroll_cpu_per_screen=cpu / (y / result["view"]) if y else None,
+                      scroll_s=time.monotonic() - started, page_downs=presses,
+                      key_delay=ctx.args.key_delay,
+                      scroll_y=y)
+        return result
+    finally:
+        run.close()
+
+
+# --------------------------------------------------------------------------------------------
+# Summary, targets, chart
+
+ROWS = [("session", "link_median", "page to page, median (ms)", "{:.1f}"),
+        ("session", "link_p90", "page to page, 90th percentile (ms)", "{:.1f}"),
+        ("session", "back_median", "back a page, median (ms)", "{:.1f}"),
+        ("session", "pss_10", "PSS after 10 pages (MB)", "{:.0f}"),
+        ("session", "pss_100", "PSS after 100 pages (MB)", "{:.0f}"),
+        ("session", "pss_200", "PSS after 200 pages (MB)", "{:.0f}"),
+        ("session", "pss_back", "PSS after 100 back (MB)", "{:.0f}"),
+        ("session", "growth_10_200", "PSS growth, page 10 to 200 (MB)", "{:+.1f}"),
+        ("session", "back_over_10", "PSS back, above page 10 (MB)", "{:+.1f}"),
+        ("session", "zoom_page_ms", "zoom drawn, manual page (ms)", "{:.0f}"),
+        ("big", "first_paint_ms", "big page: first paint of the top (ms)", "{:.0f}"),
+        ("big", "onload_ms", "big page: load event (ms)", "{:.0f}"),
+        ("big", "peak_pss", "big page: peak PSS (MB)", "{:.0f}"),
+        ("big", "zoom_big_ms", "big page: zoom drawn (ms)", "{:.0f}"),
+        ("big", "scroll_cpu_ms", "big page: CPU while paging down (ms)", "{:.0f}"),
+        ("big", "scroll_cpu_per_screen", "big page: CPU a screenful scrolled (ms)", "{:.1f}")]
+
+
+def medians(results, names):
+    out = {}
+    for name in names:
+        out[name] = {}
+        for kind, key, _, _ in ROWS:
+            values = [r[key] for r in results
+                      if r["candidate"] == name and r["kind"] == kind and r.get(key) is not None]
+            if values:
+                out[name][key] = (statistics.median(values), min(values), max(values),
+                                  len(values))
+    return out
+
+
+def table(results, names, floor):
+    med = medians(results, names)
+    lines = ["| figure | " + " | ".join(f"`{n}`" for n in names) + " |",
+             "|---|" + "---|" * len(names)]
+    for _, key, title, fmt in ROWS:
+        cells = []
+        for name in names:
+            m = med[name].get(key)
+            if m is None:
+                cells.append("-")
+                continue
+            cell = fmt.format(m[0]) + f" ({fmt.format(m[1])}–{fmt.format(m[2])})"
+            base = med.get(floor, {}).get(key)
+            if (base and name != floor and base[0] > 0 and m[0] > 0 and
+                    key not in ("growth_10_200", "back_over_10")):
+                cell += f" **{m[0] / base[0]:.2f}×**"
+            cells.append(cell)
+        lines.append(f"| {title} | " + " | ".join(cells) + " |")
+    return "\n".join(lines), med
+
+
+def targets(med, viewer="viewer", floor="floor", chromium="chromium"):
+    v, f, c = med.get(viewer, {}), med.get(floor, {}), med.get(chromium, {})
+
+    def get(m, key):
+        return m[key][0] if key in m else None
+
+    checks = []
+
+    def check(what, ok, detail):
+        checks.append((what, "met" if ok else "NOT met", detail))
+
+    vl, fl, cl = get(v, "link_median"), get(f, "link_median"), get(c, "link_median")
+    if vl is not None and fl is not None:
+        check("page to page at most 1.0× the floor's median", vl <= fl,
+              f"{vl:.1f} ms against {fl:.1f} ms ({vl / fl:.2f}×)")
+    if vl is not None and cl is not None:
+        check("page to page below chromium's", vl < cl, f"{vl:.1f} ms against {cl:.1f} ms")
+    g = get(v, "growth_10_200")
+    if g is not None:
+        check("PSS growth from page 10 to 200 at most 10 MB", g <= 10, f"{g:+.1f} MB")
+    b = get(v, "back_over_10")
+    if b is not None:
+        check("PSS after going back at most 5 MB above page 10", b <= 5, f"{b:+.1f} MB")
+    vo, fo = get(v, "onload_ms"), get(f, "onload_ms")
+    if vo is not None and fo is not None:
+        check("big page's load event at most 1.0× the floor's", vo <= fo,
+              f"{vo:.0f} ms against {fo:.0f} ms ({vo / fo:.2f}×)")
+    vp, fp = get(v, "first_paint_ms"), get(f, "first_paint_ms")
+    if vp is not None and fp is not None:
+        check("big page's first paint before the floor's", vp < fp,
+              f"{vp:.0f} ms against {fp:.0f} ms")
+    for key, what in (("zoom_page_ms", "manual page"), ("zoom_big_ms", "big page")):
+        vz, fz = get(v, key), get(f, key)
+        if vz is not None and fz is not None:
+            check(f"zoom drawn within one frame of the floor's ({what})", vz <= fz + FRAME_MS,
+                  f"{vz:.0f} ms against {fz:.0f} ms")
+    return checks
+
+
+def chart(results, names, path):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    fig, (left, right) = plt.subplots(1, 2, figsize=(11, 4.2))
+    colours = {"viewer": "tab:blue", "floor": "tab:gray", "chromium": "tab:orange"}
+    for name in names:
+        runs = [r for r in results if r["candidate"] == name and r["kind"] == "session" and
+                "pss" in r]
+        if not runs:
+            continue
+        colour = colours.get(name.split(":")[0])
+        positions = [p for p, _ in runs[0]["pss"]]
+        pss = [statistics.median(dict(r["pss"])[p] for r in runs) for p in positions]
+        left.plot(positions, pss, marker="o", markersize=3, label=name, color=colour)
+        steps = range(1, STEPS + 1)
+        lat = [statistics.median(r["latencies"][i - 1] for r in runs) for i in steps]
+        right.plot(steps, lat, linewidth=0.9, label=name, color=colour)
+    left.axvline(STEPS, color="black", linewidth=0.6, linestyle=":")
+    left.set_xlabel(f"pages followed (after {STEPS}: going back)")
+    left.set_ylabel("PSS of the process tree (MB)")
+    left.set_title("Memory through a reading session")
+    ticks = list(range(0, STEPS + BACK + 1, STEPS // 4))
+    left.set_xticks(ticks, [str(t) if t <= STEPS else f"{STEPS - (t - STEPS)}" for t in ticks])
+    left.set_ylim(bottom=0)
+    left.legend()
+    right.set_xlabel("link followed")
+    right.set_ylabel("click to the next page's load event (ms)")
+    right.set_title("Page-to-page latency (median of the rounds)")
+    right.set_ylim(bottom=0)
+    right.legend()
+    fig.tight_layout()
+    fig.savefig(path, dpi=90)
+
+
+def report(results, names, floor, runs, uptimes):
+    text, med = table(results, names, floor)
+    print(f"Machine: {rb.machine()}")
+    print(f"{runs} rounds, rotating order, after one warm-up round; load averages "
+          f"{min(uptimes):.1f} to {max(uptimes):.1f}; median of the rounds (min–max), "
+          "**ratio** to the floor; latencies are the median and 90th percentile of each "
+          f"round's {STEPS} steps")
+    print()
+    print(text)
+    print()
+    for what, state, detail in targets(med, floor=floor or "floor"):
+        print(f"- {what}: {state}, {detail}")
+    for name in names:
+        downs = [r for r in results if r["candidate"] == name and "page_downs" in r]
+        if downs:
+            print(f"- `{name}` big page: {downs[0]['page_height']} px tall, "
+                  f"{downs[0]['page_downs']} Page Downs {ctx_delay(downs[0])}, scrolled to "
+                  + ", ".join(str(r["scroll_y"]) for r in downs) + " px, in "
+                  + ", ".join(f"{r['scroll_s']:.1f}" for r in downs) + " s")
+    for r in results:
+        if "error" in r:
+            print(f"- `{r['candidate']}` {r['kind']} run {r['run']}: {r['error']}")
+        if r.get("retries"):
+            print(f"- `{r['candidate']}` {r['kind']} run {r['run']}: {r['retries']} clicks "
+                  "lost and given again")
+        if "zoom_problem" in r:
+            print(f"- `{r['candidate']}` {r['kind']} run {r['run']}: {r['zoom_problem']}")
+
+
+def ctx_delay(r):
+    return f"{r.get('key_delay', '?')} ms apart"
+
+
+def load_average():
+    return os.getloadavg()[0]
+
+
+def main():
+    global STEPS, BACK
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default=os.path.join(rb.ROOT, "build"),
+                        help="build folder holding app/manual-viewer and bench/floor/webkit-floor")
+    parser.add_argument("--runs", type=int, default=5, help="measured rounds")
+    parser.add_argument("--candidates", default="viewer,floor,chromium",
+                        help="comma-separated: viewer, floor, chromium ('NAME:VAR=VALUE' for an "
+                        "environment variable, 'floor:OPTIONS' for the floor's options)")
+    parser.add_argument("--kinds", default="session,big", help="session, big or both")
+    parser.add_argument("--steps", type=int, default=STEPS,
+                        help="links followed (a tenth of them gone back, at least 10)")
+    parser.add_argument("--pause", type=float, default=0.05,
+                        help="seconds a page stays before the next key or click")
+    parser.add_argument("--settle", type=float, default=0.5,
+                        help="seconds from a page's load to its PSS sample")
+    parser.add_argument("--page-downs", type=int, default=300,
+                        help="Page Down presses on the big page; 0 for top to bottom")
+    parser.add_argument("--key-delay", type=int, default=30, help="ms between Page Downs")
+    parser.add_argument("--json", help="write every run's numbers to this file")
+    parser.add_argument("--chart", help="draw the session's PSS and link latencies (PNG or SVG)")
+    parser.add_argument("--from-json", help="summarize and draw a saved run instead of running")
+    args = parser.parse_args()
+    STEPS = max(20, args.steps // 10 * 10)
+    BACK = STEPS // 2
+
+    if args.from_json:
+        with open(args.from_json) as f:
+            saved = json.load(f)
+        names, results = saved["candidates"], saved["results"]
+        STEPS = saved.get("steps", STEPS)
+        BACK = STEPS // 2
+        floor = "floor" if "floor" in names else None
+        report(results, names, floor, saved["runs"], saved["load_averages"])
+        if args.chart:
+            chart(results, names, args.chart)
+        return
+
+    rb.become_subreaper()
+    candidates, missing = make_candidates(args.candidates.split(","),
+                                          os.path.abspath(args.build))
+    if not candidates:
+        sys.exit("no candidate to run: " + ", ".join(missing))
+    names = [c.name for c in candidates]
+    floor = "floor" if "floor" in names else None
+    kinds = args.kinds.split(",")
+    picture = rb.png(480, 240)
+    body = big_body(BIG_MB) if "big" in kinds else ""
+    scratch = tempfile.mkdtemp(prefix="manual-reading-")
+    session = rb.Session(scratch)
+    listener = EventListener()
+    screen = Screen(session.display)
+    ctx = Context(session, listener, screen, args)
+    results, uptimes = [], []
+    try:
+        homes = {}
+        for i, cand in enumerate(candidates):
+            homes[cand.name] = os.path.join(scratch, f"home-{i}")
+            os.makedirs(homes[cand.name])
+        for rnd in range(-1, args.runs):
+            shift = rnd % len(candidates)
+            for cand in candidates[shift:] + candidates[:shift]:
+                for kind in kinds:
+                    uptimes.append(load_average())
+                    run_id = f"{rnd + 1:02d}-{candidates.index(cand)}-{kind}"
+                    folder = os.path.join(scratch, run_id)
+                    os.makedirs(folder)
+                    if kind == "session":
+                        r = session_run(cand, ctx, folder, homes[cand.name], run_id, picture)
+                    else:
+                        r = big_run(cand, ctx, folder, homes[cand.name], run_id, body)
+                    shutil.rmtree(folder, ignore_errors=True)
+                    brief = {k: (round(v, 1) if isinstance(v, float) else v)
+                             for k, v in r.items() if not isinstance(v, list)}
+                    print(("warm-up " if rnd < 0 else "") + json.dumps(brief), flush=True,
+                          file=sys.stderr)
+                    if rnd >= 0:
+                        results.append(r)
+                    time.sleep(0.3)
+    finally:
+        screen.close()
+        session.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    report(results, names, floor, args.runs, uptimes)
+    for m in missing:
+        print(f"- skipped: {m}")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"candidates": names, "runs": args.runs, "steps": STEPS,
+                       "load_averages": uptimes,
+                       "machine": rb.machine(), "results": results}, f)
+    if args.chart:
+        chart(results, names, args.chart)
+
+
+if __name__ == "__main__":
+    main()
