@@ -341,12 +341,14 @@ def make_candidates(names, build):
         env = dict(w.split("=", 1) for w in words if not w.startswith("-") and "=" in w)
         if options and base != "floor":
             sys.exit(f"{name!r}: only the floor takes options")
-        if base == "viewer":
-            if os.access(viewer, os.X_OK):
+        if base == "viewer" or base.startswith("viewer@"):
+            # "viewer@PATH" is another build of the viewer, to compare two builds in one run.
+            exe = base.partition("@")[2] or viewer
+            if os.access(exe, os.X_OK):
                 made.append(Candidate(name, lambda d, p, prof: [os.path.join(d, "manual-viewer")],
-                                      "Escape", app_copy=viewer, env=env))
+                                      "Escape", app_copy=exe, env=env))
             else:
-                missing.append(f"viewer ({viewer})")
+                missing.append(f"viewer ({exe})")
         elif base == "floor":
             if os.access(floor, os.X_OK):
                 made.append(Candidate(name, lambda d, p, prof, lv=options:
@@ -629,7 +631,8 @@ def main():
     parser.add_argument("--runs", type=int, default=10, help="measured runs per candidate")
     parser.add_argument("--candidates", default="viewer,floor,surf,chromium",
                         help="comma-separated: viewer, floor, surf, chromium; "
-                        "'floor:OPTIONS' and 'NAME:VAR=VALUE' measure one setting at a time")
+                        "'floor:OPTIONS' and 'NAME:VAR=VALUE' measure one setting at a time; "
+                        "'viewer@PATH' is another build of the viewer")
     parser.add_argument("--settle", type=float, default=1.0, help="seconds from load to memory")
     parser.add_argument("--idle", type=float, default=3.0, help="seconds of idle CPU measured")
     parser.add_argument("--json", help="also write every run's numbers to this file")

@@ -522,7 +522,11 @@ def session_run(cand, ctx, folder, home, run_id, picture):
             time.sleep(ctx.args.pause)
             since = lis.mark()
             pressed = ctx.screen.keys("Alt_L", "Left")
-            shown = lis.wait(run_id, "show", STEPS - k, since)
+            shown = lis.wait(run_id, "show", STEPS - k, since, timeout=10)
+            if shown is None:
+                retries += 1
+                pressed = ctx.screen.keys("Alt_L", "Left")
+                shown = lis.wait(run_id, "show", STEPS - k, since)
             if shown is None:
                 result["error"] = f"page {STEPS - k} not shown going back"
                 return result
@@ -596,7 +600,9 @@ def big_run(cand, ctx, folder, home, run_id, body):
         cpu_before = run.cpu_ms()
         since = lis.mark()
         started = time.monotonic()
-        run.x("key", "--delay", str(ctx.args.key_delay), "--repeat", str(presses), "Next")
+        for _ in range(presses):
+            ctx.screen.keys("Next")
+            time.sleep(ctx.args.key_delay / 1000)
         scrolled = lis.wait(run_id, "scroll", 0, since, timeout=10)
         # The last scroll report comes 300 ms after the last scroll event: wait for quiet.
         while scrolled is not None:
@@ -770,8 +776,8 @@ def report(results, names, floor, runs, uptimes):
         if "error" in r:
             print(f"- `{r['candidate']}` {r['kind']} run {r['run']}: {r['error']}")
         if r.get("retries"):
-            print(f"- `{r['candidate']}` {r['kind']} run {r['run']}: {r['retries']} clicks "
-                  "lost and given again")
+            print(f"- `{r['candidate']}` {r['kind']} run {r['run']}: {r['retries']} clicks or "
+                  "keys lost and given again")
         if "zoom_problem" in r:
             print(f"- `{r['candidate']}` {r['kind']} run {r['run']}: {r['zoom_problem']}")
 
@@ -800,7 +806,7 @@ def main():
                         help="seconds a page stays before the next key or click")
     parser.add_argument("--settle", type=float, default=0.5,
                         help="seconds from a page's load to its PSS sample")
-    parser.add_argument("--page-downs", type=int, default=300,
+    parser.add_argument("--page-downs", type=int, default=200,
                         help="Page Down presses on the big page; 0 for top to bottom")
     parser.add_argument("--key-delay", type=int, default=30, help="ms between Page Downs")
     parser.add_argument("--json", help="write every run's numbers to this file")
@@ -846,7 +852,9 @@ def main():
         for rnd in range(-1, args.runs):
             shift = rnd % len(candidates)
             for cand in candidates[shift:] + candidates[:shift]:
-                for kind in kinds:
+                # The warm-up round starts each candidate once, on the big page, which reads
+                # every file a start needs; the session's pages are small and written anew.
+                for kind in (["big"] if rnd < 0 else kinds):
                     uptimes.append(load_average())
                     run_id = f"{rnd + 1:02d}-{candidates.index(cand)}-{kind}"
                     folder = os.path.join(scratch, run_id)
