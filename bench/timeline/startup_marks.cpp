@@ -158,7 +158,6 @@ WebKitWebContext* webkit_web_context_new_with_website_data_manager(
       "webkit_web_context_new_with_website_data_manager")(manager);
 }
 
-
 void webkit_web_view_load_uri(WebKitWebView* view, const gchar* uri) {
   static bool first = true;
   if (first) {
