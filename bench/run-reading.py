@@ -8,8 +8,9 @@ per round, the candidates taking turns in a rotating order after one warm-up rou
   session  a manual of a start page and 200 more, each with a link to the next and the usual
            style sheet and picture. The link is clicked (a real click through the X server) and
            the time from the click to the next page's load event is taken, 200 times; the PSS of
-           the process tree is taken every 10 pages, then Alt+Left goes back 100 pages, again
-           with the PSS every 10 pages. Last, Ctrl+plus on that page, timed until it is drawn.
+           the process tree is taken every 10 pages, then Alt+Left goes back 100 pages or as far
+           as the browser's history goes, again with the PSS every 10 pages. Last, Ctrl+plus on
+           that page, timed until it is drawn.
   big      one page of 20 MB (a long manual exported as one page, with a word processor's
            markup): the time from spawn to the first drawing of its top on screen and to its
            load event, the PSS peak of the tree until then, the time a Ctrl+plus takes to be
@@ -518,21 +519,25 @@ def session_run(cand, ctx, folder, home, run_id, picture):
             latencies.append(float(shown["t"]) - clicked)
             if n % SAMPLE_EVERY == 0:
                 sample(n)
+        # Back as far as the history goes, up to BACK pages: WebKit keeps 100 entries (99 pages
+        # behind the current one), chromium 50.
+        back_steps = 0
         for k in range(1, BACK + 1):
             time.sleep(ctx.args.pause)
             since = lis.mark()
             pressed = ctx.screen.keys("Alt_L", "Left")
-            shown = lis.wait(run_id, "show", STEPS - k, since, timeout=10)
+            shown = lis.wait(run_id, "show", STEPS - k, since, timeout=5)
             if shown is None:
-                retries += 1
                 pressed = ctx.screen.keys("Alt_L", "Left")
-                shown = lis.wait(run_id, "show", STEPS - k, since)
+                shown = lis.wait(run_id, "show", STEPS - k, since, timeout=5)
             if shown is None:
-                result["error"] = f"page {STEPS - k} not shown going back"
-                return result
+                break  # the history's end (or a page that did not come: the step count says)
+            back_steps = k
             back.append(float(shown["t"]) - pressed)
             if k % SAMPLE_EVERY == 0:
                 sample(STEPS + k)
+        if back_steps % SAMPLE_EVERY:
+            sample(STEPS + back_steps)
         zoom, problem = measure_zoom(run, ctx)
         at = dict(pss)
         result.update(latencies=latencies, back_latencies=back, pss=pss,
@@ -540,8 +545,9 @@ def session_run(cand, ctx, folder, home, run_id, picture):
                       link_p90=statistics.quantiles(latencies, n=10)[-1],
                       back_median=statistics.median(back),
                       pss_10=at[10], pss_100=at[min(100, STEPS)], pss_200=at[STEPS],
-                      pss_back=at[STEPS + BACK], growth_10_200=at[STEPS] - at[10],
-                      back_over_10=at[STEPS + BACK] - at[10], procs=len(run.tree()),
+                      pss_back=pss[-1][1], growth_10_200=at[STEPS] - at[10],
+                      back_over_10=pss[-1][1] - at[10], back_steps=back_steps,
+                      procs=len(run.tree()),
                       retries=retries)
         if zoom is not None:
             result["zoom_page_ms"] = zoom
@@ -632,7 +638,8 @@ ROWS = [("session", "link_median", "page to page, median (ms)", "{:.1f}"),
         ("session", "pss_10", "PSS after 10 pages (MB)", "{:.0f}"),
         ("session", "pss_100", "PSS after 100 pages (MB)", "{:.0f}"),
         ("session", "pss_200", "PSS after 200 pages (MB)", "{:.0f}"),
-        ("session", "pss_back", "PSS after 100 back (MB)", "{:.0f}"),
+        ("session", "back_steps", "pages gone back (history's end)", "{:.0f}"),
+        ("session", "pss_back", "PSS after going back (MB)", "{:.0f}"),
         ("session", "growth_10_200", "PSS growth, page 10 to 200 (MB)", "{:+.1f}"),
         ("session", "back_over_10", "PSS back, above page 10 (MB)", "{:+.1f}"),
         ("session", "zoom_page_ms", "zoom drawn, manual page (ms)", "{:.0f}"),
@@ -671,7 +678,7 @@ def table(results, names, floor):
             cell = fmt.format(m[0]) + f" ({fmt.format(m[1])}–{fmt.format(m[2])})"
             base = med.get(floor, {}).get(key)
             if (base and name != floor and base[0] > 0 and m[0] > 0 and
-                    key not in ("growth_10_200", "back_over_10")):
+                    key not in ("growth_10_200", "back_over_10", "back_steps")):
                 cell += f" **{m[0] / base[0]:.2f}×**"
             cells.append(cell)
         lines.append(f"| {title} | " + " | ".join(cells) + " |")
@@ -730,7 +737,7 @@ def chart(results, names, path):
         if not runs:
             continue
         colour = colours.get(name.split(":")[0])
-        positions = [p for p, _ in runs[0]["pss"]]
+        positions = sorted(set.intersection(*(set(dict(r["pss"])) for r in runs)))
         pss = [statistics.median(dict(r["pss"])[p] for r in runs) for p in positions]
         left.plot(positions, pss, marker="o", markersize=3, label=name, color=colour)
         steps = range(1, STEPS + 1)
