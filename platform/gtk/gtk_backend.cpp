@@ -14,6 +14,7 @@
 #include "platform/gtk/message_box.h"
 #include "platform/gtk/posted_queue.h"
 #include "platform/gtk/rendering_choices.h"
+#include "platform/gtk/session_bus.h"
 #include "platform/gtk/session_end.h"
 #include "platform/gtk/windows_destroyed_elsewhere.h"
 
@@ -126,6 +127,7 @@ std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv) {
   // A stable program name gives the window a stable WM_CLASS, whatever the executable is called.
   g_set_prgname("manual-viewer");
   TurnOffGraphicsDiskCache();
+  DoWithoutAMissingSessionBus();
   ChooseRenderingBeforeInit();
   gtk_init(argc, argv);
   ChooseRenderingAfterInit();

@@ -396,10 +396,13 @@ class Session:
         return self.viewers[-1] if self.viewers else None
 
     def start_viewer(self, *args, extra_env=None):
+        """Starts the viewer; extra_env adds to its environment, and a value of None removes the
+        variable."""
         self.viewer_log = open(os.path.join(self.root, "viewer%d.log" % len(self.viewers)), "w+b")
         self._logs.append(self.viewer_log)
         env = self.env()
         env.update(extra_env or {})
+        env = {key: value for key, value in env.items() if value is not None}
         # Its own session, so that the WebKit processes it spawns can be found afterwards.
         self.viewers.append(subprocess.Popen(
             [self.executable, *args], cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,

@@ -231,6 +231,33 @@ class SandboxTest(unittest.TestCase):
                     self.assertFalse(sandboxed)
 
 
+class SessionBusTest(unittest.TestCase):
+    """Without a session bus the viewer starts at once and launches none."""
+
+    def test_no_session_bus_is_launched_or_waited_for(self):
+        with Session(window_manager=False) as session:
+            # A dbus-launch of our own, first on the path, notes each attempt to autolaunch a
+            # bus: every attempt would start a dbus-daemon, and without a home to note its
+            # address in, wait three seconds for nothing.
+            tools = os.path.join(session.root, "tools")
+            os.makedirs(tools)
+            attempts = os.path.join(session.root, "autolaunch attempts")
+            with open(os.path.join(tools, "dbus-launch"), "w") as f:
+                f.write('#!/bin/sh\necho "$@" >> "%s"\nexit 1\n' % attempts)
+            os.chmod(os.path.join(tools, "dbus-launch"), 0o755)
+            session.start_viewer(extra_env={
+                "DBUS_SESSION_BUS_ADDRESS": None,
+                "HOME": os.path.join(session.root, "no such home"),
+                "PATH": tools + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")})
+            window = session.wait_for_window()
+            session.listener.wait_for("loaded")
+            session.wait_for_focus(window)
+            session.key("Escape")
+            self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+            self.assertFalse(os.path.exists(attempts), "a session bus was autolaunched")
+            self.assertEqual(session.leftover_processes(), [])
+
+
 class HelperProcessesTest(unittest.TestCase):
     """The browser's processes end with the viewer, also under a page in an endless loop."""
 
