@@ -19,6 +19,9 @@ class TApplication : public TComponent {
   Backend& GetBackend() const { return backend_; }
   // What the forms it creates are given: its backend, and its default error handling.
   TFormEnvironment FormEnvironment();
+  // The start of the program's sequence. The platform this layer stands in for brings up the
+  // thread's apartment for the embedded browser here; GTK and WebKit need nothing of the kind,
+  // so there is nothing to do, but the entry keeps the step in its place.
   void Initialize() {}
 
   const std::string& Title() const { return title_; }

@@ -49,7 +49,6 @@ class NativeBrowser {
   virtual void SetVisible(bool visible) = 0;
   // Starts loading an absolute URI; false when the browser refuses the request itself.
   virtual bool Navigate(const std::string& uri) = 0;
-  virtual bool HasFocus() const = 0;
 };
 
 // Outer frame widths a window manager adds around the client area.
@@ -76,18 +75,33 @@ class NativeWindow {
   virtual void Show(TShowState state) = 0;
   virtual void Hide() = 0;
   virtual void Invalidate(const TRect& rect) = 0;
-  // Carries out the pending repaint at once instead of at the loop's next turn.
-  virtual void Update() {}
   virtual void SetCursor(TCursor cursor) = 0;
-  virtual void SetCapture(bool captured) = 0;
   // Puts the keyboard focus on the window itself, away from any native child.
   virtual void FocusSelf() = 0;
+  virtual std::unique_ptr<NativeBrowser> CreateBrowser() = 0;
+
+  // --- Asked for by the controls, with nothing for GTK to do ---------------------------------
+  // The controls make these requests as their behaviour describes them; the GTK backend has
+  // nothing to carry out for any of them, so the defaults here are what it does. The test backend
+  // overrides each and records it (TestWindow::updates, captured, paletteQueries, glass), so the
+  // tests see every request. Two more of the same kind live elsewhere: TPicture::Progress, which
+  // no graphic here raises because no loader is progressive (tests raise it by hand), and
+  // ShowStateForCommand (application.h), which reads a show command no X11 or Wayland launcher
+  // passes, so LaunchShowState is always Normal on GTK.
+  //
+  // Carries out the pending repaint at once instead of at the loop's next turn. GTK paints only
+  // in its frame clock's draw, so the repaint stays queued by Invalidate: nothing to do.
+  virtual void Update() {}
+  // The mouse capture from a left press to its release. GTK grabs the pointer for the surface
+  // from a press to its release by itself, which is all the capture the core asks for; an
+  // explicit grab on top of it would only outlive the press.
+  virtual void SetCapture(bool /*captured*/) {}
   // The palette query: the window realises the palette of what it shows. A true-colour surface
-  // has nothing to realise, hence the empty default.
+  // has nothing to realise.
   virtual void QueryNewPalette() {}
   // Whether the given client rectangle lies on a glass (composited, translucent) frame area.
-  virtual bool IsGlassFrame(const TRect& rect) const = 0;
-  virtual std::unique_ptr<NativeBrowser> CreateBrowser() = 0;
+  // Window managers draw their frames outside the client area; nothing of it is glass.
+  virtual bool IsGlassFrame(const TRect& /*rect*/) const { return false; }
 };
 
 enum class TMsgDlgType { mtNone, mtError, mtInformation, mtWarning };

@@ -27,9 +27,10 @@ enum TControlStyleFlag : std::uint32_t {
   csCaptureMouse = 1 << 1,
   csClickEvents = 1 << 2,
   csOpaque = 1 << 3,
+  // Set by the picture controls as the platform's picture controls set them; nothing here reads
+  // either (no designer replicates controls, no touch panning).
   csReplicatable = 1 << 4,
   csPannable = 1 << 5,
-  csSetCaption = 1 << 6,
   // A double press raises OnDblClick; without it the second press is a plain one.
   csDoubleClicks = 1 << 7,
 };
@@ -198,7 +199,7 @@ class TControl : public TComponent {
   bool parent_font_ = true;
   std::string caption_;
   std::string hint_;
-  TControlStyle style_ = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
+  TControlStyle style_ = csCaptureMouse | csClickEvents | csDoubleClicks;
 };
 
 // A control without a window of its own: it paints on its parent's surface and gets its mouse

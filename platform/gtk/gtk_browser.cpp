@@ -44,10 +44,3 @@ bool GtkNativeBrowser::Navigate(const std::string& uri) {
   webkit_web_view_load_uri(view, origin != nullptr ? origin->BrowserUri(uri).c_str() : uri.c_str());
   return true;
 }
-
-bool GtkNativeBrowser::HasFocus() const {
-  GtkWidget* toplevel = gtk_widget_get_toplevel(view_);
-  if (!GTK_IS_WINDOW(toplevel)) return false;
-  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(toplevel));
-  return focus != nullptr && (focus == view_ || gtk_widget_is_ancestor(focus, view_));
-}

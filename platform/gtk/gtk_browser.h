@@ -19,7 +19,6 @@ class GtkNativeBrowser final : public NativeBrowser {
   void SetBounds(const TRect& bounds) override;
   void SetVisible(bool visible) override;
   bool Navigate(const std::string& uri) override;
-  bool HasFocus() const override;
 
  private:
   GtkWidget* view_;  // Our own reference: the view outlives its window if the core asks so.

@@ -225,17 +225,7 @@ void GtkNativeWindow::ApplyCursor() {
   if (cursor != nullptr) g_object_unref(cursor);
 }
 
-void GtkNativeWindow::SetCapture(bool) {
-  // GTK grabs the pointer for the surface from a press to its release by itself, which is all
-  // the capture the core asks for; an explicit grab on top of it would only outlive the press.
-}
-
 void GtkNativeWindow::FocusSelf() { gtk_window_set_focus(GTK_WINDOW(window_), nullptr); }
-
-bool GtkNativeWindow::IsGlassFrame(const TRect&) const {
-  // X11 window managers draw their frames outside the client area; nothing of it is glass.
-  return false;
-}
 
 std::unique_ptr<NativeBrowser> GtkNativeWindow::CreateBrowser() {
   return std::make_unique<GtkNativeBrowser>(*profile_, surface_);

@@ -26,9 +26,7 @@ class GtkNativeWindow final : public NativeWindow {
   void Hide() override;
   void Invalidate(const TRect& rect) override;
   void SetCursor(TCursor cursor) override;
-  void SetCapture(bool captured) override;
   void FocusSelf() override;
-  bool IsGlassFrame(const TRect& rect) const override;
   std::unique_ptr<NativeBrowser> CreateBrowser() override;
 
  private:

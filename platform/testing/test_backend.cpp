@@ -123,11 +123,13 @@ std::unique_ptr<NativeWindow> TestBackend::CreateWindow(WindowHost& host) {
 
 void TestBackend::Post(std::function<void()> message) {
   ++postedMessages;
+  if (quitHandled) return;
   queue_.push_back(std::move(message));
 }
 
 void TestBackend::PostQuit() {
   ++quitRequests;
+  if (quitHandled) return;
   queue_.push_back([] { throw QuitMarker{}; });
 }
 
@@ -137,7 +139,10 @@ bool TestBackend::HandleNext() {
   try {
     message();
   } catch (const QuitMarker&) {
+    // As on the desktop, nothing waiting behind the quit runs, nor anything posted later.
+    quitHandled = true;
     loopEnded = true;
+    queue_.clear();
     return false;
   }
   return true;
@@ -147,14 +152,15 @@ void TestBackend::RunLoop() {
   loopEnded = false;
   while (!queue_.empty())
     if (!HandleNext()) return;
-  // A loop with nothing left to do and no quit would wait forever on a real desktop; a test that
-  // gets here forgot to end it, so say so rather than hang.
+  // A loop with nothing left to do and no quit would wait forever on a real desktop. Here it
+  // returns instead, with loopEnded false, so a test that forgot to end the loop can see it.
   loopEnded = false;
 }
 
 void TestBackend::Pump() {
   std::size_t n = queue_.size();
-  while (n-- > 0 && !queue_.empty()) HandleNext();
+  while (n-- > 0 && !queue_.empty())
+    if (!HandleNext()) return;
 }
 
 void TestBackend::MessageBox(const TMessageBoxRequest& request) {

@@ -20,7 +20,6 @@ class TestBrowser : public NativeBrowser {
   void SetBounds(const TRect& bounds) override { this->bounds = bounds; }
   void SetVisible(bool visible) override { this->visible = visible; }
   bool Navigate(const std::string& uri) override;
-  bool HasFocus() const override { return focused; }
 
   TRect bounds;
   bool visible = false;
@@ -114,7 +113,8 @@ class TestBackend : public Backend {
   TShowState LaunchShowState() const override;
   std::string ExecutablePath() const override { return executablePath; }
 
-  // Handles the messages waiting now (not those they post), without needing a quit request.
+  // Handles the messages waiting now (not those they post), without needing a quit request; it
+  // stops at a quit request, which drops everything behind it, as RunLoop does.
   void Pump();
   // Queues injected input so it is handled by the loop in order with posted messages.
   void Queue(std::function<void()> event) { Post(std::move(event)); }
@@ -132,6 +132,8 @@ class TestBackend : public Backend {
   int quitRequests = 0;
   int postedMessages = 0;
   bool loopEnded = false;
+  // Once a quit request is handled nothing more is queued or run, as on the desktop.
+  bool quitHandled = false;
   std::vector<TestWindow*> windows;  // every window made, still alive
 
   TestWindow* LastWindow() const { return windows.empty() ? nullptr : windows.back(); }
