@@ -76,11 +76,18 @@ const DestCase kDestCases[] = {
 INSTANTIATE_TEST_SUITE_P(Placement, DestRectTest, ::testing::ValuesIn(kDestCases));
 
 TEST(PlacementArithmetic, UsesTheExtendedFormat) {
-  // A double quotient of 50 / (10/3 stored) rounds to exactly 15, so a double-only
-  // implementation would give 15 where extended gives 14.
-  const double ratio = 100.0L / 30.0L;
-  EXPECT_EQ(50.0 / ratio, 15.0);
-  EXPECT_LT(50 / static_cast<long double>(ratio), 15.0L);
+  // A tall picture stretched in proportion and centred: its width is 144 times the stored ratio
+  // 5953 / 17859, just under 48 in the extended format and exactly 48 in a double. Truncated, that
+  // is 47 and a left edge of 55; a double-only computation would give 48 and 54.
+  const TRect dest = PictureDestRect(5953, 17859, 157, 144, true, true, true);
+  EXPECT_EQ(dest, (TRect{55, 0, 102, 144}));
+
+  // The case tells the two apart: the same steps in double alone land one pixel to the left.
+  volatile double stored = 5953.0 / 17859.0;
+  const double doubleWidth = 144 * stored;
+  const int doubleLeft = (157 - static_cast<int>(doubleWidth)) / 2;
+  EXPECT_EQ(doubleLeft, 54);
+  EXPECT_NE(dest.Left, doubleLeft);
 }
 
 struct OpacityCase {

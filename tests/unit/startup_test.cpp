@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "platform/core/application.h"
 #include "platform/testing/test_backend.h"
 
@@ -14,6 +17,39 @@ struct SwitchCase {
 
 void PrintTo(const SwitchCase& c, std::ostream* os) {
   for (const auto& a : c.argv) *os << "[" << a << "] ";
+}
+
+// A case's name spells its arguments out, so each keeps its name from run to run: letters and
+// digits as they are, the other characters by name, arguments joined by an underscore.
+std::string CaseName(const ::testing::TestParamInfo<SwitchCase>& info) {
+  std::string name;
+  for (const auto& arg : info.param.argv) {
+    if (!name.empty()) name += '_';
+    if (arg.empty()) name += "empty";
+    for (unsigned char ch : arg) {
+      if (std::isalnum(ch)) {
+        name += static_cast<char>(ch);
+        continue;
+      }
+      switch (ch) {
+        case '/':
+          name += "Slash";
+          break;
+        case '"':
+          name += "Quote";
+          break;
+        case ' ':
+          name += "Blank";
+          break;
+        case '-':
+          name += "Dash";
+          break;
+        default:
+          name += "X" + std::to_string(ch);
+      }
+    }
+  }
+  return name;
 }
 
 class SwitchFromArgv : public ::testing::TestWithParam<SwitchCase> {};
@@ -61,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{{"manual-viewer", "\"\"\"", "/about"}, true},
                       // A name that comes out empty: nothing further is read.
                       SwitchCase{{"", "/about"}, false}, SwitchCase{{"", "x", "/about"}, false},
-                      SwitchCase{{"\"", "x", "/about"}, false}));
+                      SwitchCase{{"\"", "x", "/about"}, false}),
+    CaseName);
 
 TEST(SplitCommandLine, FollowsTheQuotingRules) {
   using V = std::vector<std::string>;

@@ -64,6 +64,14 @@ TEST_F(VornTest, FreshControlHasTheDefaultsAndDrawsNothing) {
 }
 
 TEST_F(VornTest, SettersAndRenderOnlyStore) {
+  // Rendering without a colour leaves every setting as the rows before it stored them, and the
+  // window as it was.
+  const auto untouched = [&] {
+    return vorn->TransparentColor() == TColor(10040064) && vorn->Tolerance() == -7 &&
+           vorn->MoveForm() && vorn->SolidControls() && vorn->AutoRender() == arCenter &&
+           window->clientWidth == 300 && window->clientHeight == 200 && window->visible &&
+           window->updates == 0;
+  };
   const struct {
     const char* name;
     std::function<void()> act;
@@ -79,8 +87,8 @@ TEST_F(VornTest, SettersAndRenderOnlyStore) {
        [&] { return vorn->AutoRender() == arCenter; }},
       {"Render(Color)", [&] { vorn->Render(TColor(10040064)); },
        [&] { return vorn->TransparentColor() == TColor(10040064); }},
-      {"Render()", [&] { vorn->Render(); }, [] { return true; }},
-      {"Render(X, Y)", [&] { vorn->Render(3, 4); }, [] { return true; }},
+      {"Render()", [&] { vorn->Render(); }, untouched},
+      {"Render(X, Y)", [&] { vorn->Render(3, 4); }, untouched},
   };
   for (const auto& c : cases) {
     c.act();
