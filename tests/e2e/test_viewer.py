@@ -79,20 +79,22 @@ class StartupTest(unittest.TestCase):
                 self.assertEqual(session.wait_for_exit(), 0)
                 session.wait_for_no_leftovers()
 
-    @x11_only("a Wayland program is not told the size of the frame the compositor draws")
     def test_larger_text_scales_the_window(self):
-        # 1.5 × 96 = 144 pixels per inch: the stored sizes grow with the text, past the screen.
+        # 1.5 × 96 = 144 pixels per inch, the resolution GTK reports for the screen: the stored
+        # sizes grow with the text, to about 1416 × 1038, past the screen; so the window opens
+        # shrunk to fit it (there is no frame: no window manager on X11, and on Wayland none
+        # that the program is told of).
         with Session(window_manager=False) as session:
             session.start_viewer(extra_env={"GDK_DPI_SCALE": "1.5"})
             window = session.wait_for_window()
             page = session.listener.wait_for("loaded")
             width, height = session.geometry(window)[2:]
-            self.assertGreater(width, CLIENT_WIDTH * 1.3)
-            self.assertGreater(height, CLIENT_HEIGHT * 1.3)
+            self.assertEqual((width, height), (SCREEN_WIDTH, SCREEN_HEIGHT))
             # WebKit zooms the page by the same factor, so the page counts fewer, larger pixels.
             self.assertAlmostEqual(int(page["w"]) * 1.5, width - 2 * BEVEL, delta=2)
             self.assertAlmostEqual(int(page["h"]) * 1.5, height - 2 * BEVEL, delta=2)
-            assert_frame_centred(self, session, window)
+            if not session.wayland:
+                assert_frame_centred(self, session, window)
 
     def test_a_screen_smaller_than_the_window_gets_it_shrunk_to_fit(self):
         screen = (800, 600)
