@@ -459,8 +459,7 @@ class Session:
             # Wayland tells other clients nothing of a window's type. A message box is the low
             # one: a few lines of text and a button, under 300 pixels, where the main window
             # takes at least 600 even on the smallest screen the tests use.
-            low = self._view(window)["window_rect"]["height"] < 300
-            return "_NET_WM_WINDOW_TYPE_DIALOG" if low else "_NET_WM_WINDOW_TYPE_NORMAL"
+            return self._wayland_window_type(self._view(window))
         return self.x("xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE").split("=")[-1].strip()
 
     def app_id(self, window):
@@ -469,7 +468,16 @@ class Session:
             return self._view(window).get("app_id")
         return re.findall(r'"([^"]*)"', self.x("xprop", "-id", str(window), "WM_CLASS"))
 
+    @staticmethod
+    def _wayland_window_type(view):
+        low = view["window_rect"]["height"] < 300
+        return "_NET_WM_WINDOW_TYPE_DIALOG" if low else "_NET_WM_WINDOW_TYPE_NORMAL"
+
     def windows_of_type(self, kind, name=CAPTION):
+        if self.wayland:
+            # From one look at the tree: a window may go between two.
+            return [v["id"] for v in self._views() if v.get("name") == name and v.get("visible")
+                    and self._wayland_window_type(v).endswith(kind)]
         return [w for w in self.windows(name) if self.window_type(w).endswith(kind)]
 
     def wait_for_window(self, kind="_NET_WM_WINDOW_TYPE_NORMAL", timeout=START_TIMEOUT):
