@@ -10,7 +10,7 @@ import accessibility as a11y
 from harness import START_TIMEOUT, Session, wait_until
 
 # A tall page: a word four times (once with a capital), a Persian word twice in a right-to-left
-# paragraph, two links at the top; it reports its size, scrolling, keys and focused links.
+# paragraph, a Russian one twice (once with a capital), two links at the top; it reports its size, scrolling, keys and focused links.
 PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Reading test</title>
 <style>body { margin: 8px; font-size: 16px; } .tall { height: 4000px; }</style>
@@ -31,6 +31,7 @@ document.addEventListener("focusin", function (e) { report("focused", "id=" + e.
 <p><a id="first" href="Zwei.html">First link</a> and <a id="second" href="Zwei.html">second link</a></p>
 <p>An apple a day. Apple pie. Under the apple tree.</p>
 <p dir="rtl" lang="fa">این کتاب خوب است. کتاب دوم.</p>
+<p lang="ru">Файл и файл.</p>
 <div class="tall"></div>
 <p>The last apple.</p>
 </body></html>
@@ -143,6 +144,12 @@ class FindTest(unittest.TestCase):
             session.key("ctrl+f")
             session.type("apple")
             session.wait_for_status("1 of 4")
+            # With the bar open, Escape in the page is the page's and leaves the bar open.
+            session.click(session.window, 400, 400)
+            self.assertEqual(session.report_after("key", lambda: session.key("Escape"))["key"],
+                             "Escape")
+            self.assertEqual(session.find_bar_status(), "1 of 4")
+            session.key("ctrl+f")
             session.report_after("resized", lambda: session.key("Escape"),
                                  where=lambda q: int(q["h"]) == PAGE_HEIGHT)
             # Back in the page: its keys reach it, Escape included, and the viewer stays.
@@ -168,6 +175,26 @@ class FindTest(unittest.TestCase):
             session.wait_for_status("4 of 4")
             session.key("Return")
             session.wait_for_status("1 of 4", "after wrapping to the start")
+
+
+    def test_ctrl_f_on_a_cyrillic_layout_and_the_case_of_cyrillic_letters(self):
+        with ReadingSession(window_manager=False) as session:
+            session.open()
+            # On a Russian layout the F key reads Ctrl+А; it opens the bar as well.
+            session.x("setxkbmap", "-layout", "ru,us", check=True)
+            session.report_after("resized", lambda: session.key("ctrl+Cyrillic_a"))
+            session.type("файл")
+            session.wait_for_status("1 of 2", "for 'файл'")
+            # Opening the bar again selects its text, which the next typing replaces.
+            session.key("Escape")
+            session.key("ctrl+Cyrillic_a")
+            session.type("Файл")
+            session.wait_for_status("1 of 1", "for 'Файл'")
+            # Reopened, the bar waits for Enter to search for its text again.
+            session.key("Escape")
+            session.key("ctrl+Cyrillic_a")
+            session.key("Return")
+            session.wait_for_status("1 of 1", "after Enter in the reopened bar")
 
 
 class KeyboardReadingTest(unittest.TestCase):

@@ -171,27 +171,28 @@ void FindBar::Open() {
     open_ = true;
     gtk_widget_show(bar_);
     Layout();
+    // The last text waits, selected, for the reader to type over it or to press Enter. Searching
+    // now would select the match in the page, and the page's selection, becoming the X primary
+    // selection, would take the entry's selection away before the reader types.
     start_at_view_ = true;
-    if (!Text().empty()) Search();
+    stale_ = true;
+    count_ = index_ = 0;
+    gtk_label_set_text(GTK_LABEL(status_), "");
   }
-  gtk_widget_grab_focus(entry_);  // Selects the entry's text as well.
+  gtk_widget_grab_focus(entry_);  // Selects its text: what the reader types replaces it.
 }
 
 void FindBar::OpenWith(const std::string& text) {
-  const bool was_open = open_;
   Open();
   if (entry_ == nullptr) return;
   if (Text() != text) {
-    // Searched at once, not after the entry's typing delay.
+    // Searched at once below, not again after the entry's typing delay.
     g_signal_handlers_block_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged), this);
     gtk_entry_set_text(GTK_ENTRY(entry_), text.c_str());
     g_signal_handlers_unblock_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged),
                                       this);
-    gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
-    Search();
-  } else if (was_open) {
-    Search();
   }
+  Search();
 }
 
 void FindBar::Close() {
@@ -218,7 +219,7 @@ void FindBar::Previous() { Step(false); }
 void FindBar::Step(bool forward) {
   const std::string text = open_ ? Text() : searched_;
   if (text.empty()) return;
-  if (text != searched_) {
+  if (text != searched_ || (open_ && stale_)) {
     Search();
     return;
   }
@@ -255,6 +256,7 @@ void FindBar::Layout() {
 void FindBar::Search() {
   const std::string text = Text();
   searched_ = text;
+  stale_ = false;
   count_ = index_ = 0;
   if (text.empty()) {
     webkit_find_controller_search_finish(controller_);

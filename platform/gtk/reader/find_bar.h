@@ -17,7 +17,8 @@ class FindBar {
   ~FindBar();
 
   // Opens the bar with the focus in its entry, its text selected; the focus it came from is
-  // where Close puts it back. Opening an open bar only moves the focus into it.
+  // where Close puts it back. Opening an open bar only moves the focus into it. The last text is
+  // searched for again when the reader presses Enter (or types).
   void Open();
   // Opens the bar holding `text` and searches for it at once.
   void OpenWith(const std::string& text);
@@ -77,6 +78,7 @@ class FindBar {
     guint16 keycode;
   } page_key_{GDK_NOTHING, 0, 0, 0};
   std::string searched_;         // The text of the last search, for F3 with the bar closed.
+  bool stale_ = false;           // Reopened: the entry's text has not been searched for since.
   bool start_at_view_ = false;   // The next search starts at the top of what is shown.
   bool awaiting_count_ = false;  // The next answer is a new search's, with the count.
   unsigned count_ = 0, index_ = 0;
