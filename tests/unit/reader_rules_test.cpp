@@ -91,7 +91,11 @@ TEST(ReaderKeys, ShortcutsTakeTheirModifiersExactlyAndLeaveTheRestToThePage) {
       {"Ctrl+F with Caps Lock", GDK_KEY_F, ctrl | GDK_LOCK_MASK, ReaderCommand::Find},
       {"F3", GDK_KEY_F3, locks, ReaderCommand::FindNext},
       {"Shift+F3", GDK_KEY_F3, shift, ReaderCommand::FindPrevious},
-      {"Ctrl+Shift+F", GDK_KEY_F, ctrl | shift, ReaderCommand::None},
+      // Searching every page.
+      {"Ctrl+Shift+F", GDK_KEY_F, ctrl | shift, ReaderCommand::SearchAllPages},
+      {"Ctrl+Shift+F with Caps Lock", GDK_KEY_f, ctrl | shift | locks,
+       ReaderCommand::SearchAllPages},
+      {"Ctrl+Alt+Shift+F", GDK_KEY_F, ctrl | alt | shift, ReaderCommand::None},
       {"Alt+F", GDK_KEY_f, alt, ReaderCommand::None},
       {"F", GDK_KEY_f, 0, ReaderCommand::None},
       {"Ctrl+F3", GDK_KEY_F3, ctrl, ReaderCommand::None},

@@ -236,6 +236,10 @@ void FindBar::SetSearchAllPages(std::function<void(const std::string&)> handler)
     gtk_widget_set_visible(all_pages_, static_cast<bool>(search_all_pages_));
 }
 
+void FindBar::ShowNote(const std::string& note) {
+  if (status_ != nullptr) gtk_label_set_text(GTK_LABEL(status_), note.c_str());
+}
+
 void FindBar::Place(const GtkAllocation& pane) {
   pane_ = pane;
   Layout();
@@ -365,9 +369,15 @@ gboolean FindBar::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
       case FindBarKey::None:
         break;
     }
-    if (CommandForKey(event->keyval, state) == ReaderCommand::Find) {
-      bar->Open();
-      return TRUE;
+    switch (CommandForKey(event->keyval, state)) {
+      case ReaderCommand::Find:
+        bar->Open();
+        return TRUE;
+      case ReaderCommand::SearchAllPages:
+        if (bar->search_all_pages_) bar->search_all_pages_(bar->Text());
+        return TRUE;
+      default:
+        break;
     }
     return FALSE;
   });

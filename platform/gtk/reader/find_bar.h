@@ -32,8 +32,11 @@ class FindBar {
   void Next();
   void Previous();
 
-  // Shows a "Search all pages" button that hands the entry's text to `handler`.
+  // Shows a "Search all pages" button that hands the entry's text to `handler` (as does
+  // Ctrl+Shift+F in the entry); an empty handler hides it again.
   void SetSearchAllPages(std::function<void(const std::string&)> handler);
+  // Shows `note` where the count of matches stands, until the next search's count replaces it.
+  void ShowNote(const std::string& note);
 
   // A key the page was given. WebKit hands a key the page leaves back to GTK, which sends it on
   // to the focus widget; when a key of the page opened the bar meanwhile (Ctrl, then F), that is

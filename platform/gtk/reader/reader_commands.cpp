@@ -58,6 +58,8 @@ ReaderCommand CommandForKey(guint keyval, GdkModifierType state) {
         break;
     }
   }
+  if (held == (GDK_CONTROL_MASK | GDK_SHIFT_MASK) && gdk_keyval_to_lower(keyval) == GDK_KEY_f)
+    return ReaderCommand::SearchAllPages;
   if (keyval == GDK_KEY_F3 && held == 0) return ReaderCommand::FindNext;
   if (keyval == GDK_KEY_F3 && held == GDK_SHIFT_MASK) return ReaderCommand::FindPrevious;
   return ReaderCommand::None;

@@ -16,6 +16,8 @@ enum class ReaderCommand {
   Find,
   FindNext,
   FindPrevious,
+  // Every page of the manual searched for the find bar's text.
+  SearchAllPages,
 };
 
 // The command a key press stands for; None leaves the key to the page. `state` is the event's

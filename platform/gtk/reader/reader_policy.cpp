@@ -6,6 +6,7 @@
 #include "platform/gtk/reader/find_bar.h"
 #include "platform/gtk/reader/link_route.h"
 #include "platform/gtk/reader/manual_origin.h"
+#include "platform/gtk/reader/manual_search.h"
 #include "platform/gtk/reader/page_printer.h"
 #include "platform/gtk/reader/reader_commands.h"
 #include "platform/gtk/reader/reader_message.h"
@@ -18,7 +19,8 @@ constexpr char kPolicyKey[] = "manual-viewer-reader-policy";
 // signal handlers are gone.
 class ReaderPolicy {
  public:
-  explicit ReaderPolicy(WebKitWebView* view) : view_(view), find_bar_(view) {}
+  explicit ReaderPolicy(WebKitWebView* view)
+      : view_(view), find_bar_(view), search_(view, find_bar_) {}
 
   void Run(ReaderCommand command);
   // A key while the window itself holds the focus; true when taken.
@@ -41,6 +43,7 @@ class ReaderPolicy {
   WebKitWebView* view_;  // Owns this object.
   PagePrinter printer_;
   FindBar find_bar_;
+  ManualSearch search_;  // after the bar it uses
   double wheel_notches_ = 0;
 };
 
@@ -81,6 +84,9 @@ void ReaderPolicy::Run(ReaderCommand command) {
       break;
     case ReaderCommand::FindPrevious:
       find_bar_.Previous();
+      break;
+    case ReaderCommand::SearchAllPages:
+      search_.FromKey();
       break;
     case ReaderCommand::None:
       break;
@@ -139,6 +145,7 @@ void ReaderPolicy::WheelZoom(double notches) {
 bool ReaderPolicy::Route(WebKitNavigationAction* action, bool new_window) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri == nullptr) return false;
+  search_.NoteNavigation(uri);
   switch (RouteLink({uri, new_window, webkit_navigation_action_is_user_gesture(action) != 0})) {
     case LinkRoute::Proceed:
       return false;

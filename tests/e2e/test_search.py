@@ -1,0 +1,193 @@
+"""End-to-end tests of the viewer's own search of every page of the manual: Ctrl+Shift+F and the
+find bar's "Search all pages", the results as a page of the manual's origin, a result followed to
+its page with the find bar on its first match, and Back through both. One manual is built at test
+time by Debian's Sphinx, the other is hand-written HTML with no search of its own (see harness.py
+for the private desktop and accessibility.py for what a screen reader finds)."""
+
+import os
+import shutil
+import subprocess
+import unittest
+
+import accessibility as a11y
+from harness import START_TIMEOUT, Session, wait_until
+
+# Reports every page the pane shows, and where it is scrolled to once it has settled.
+PROBE = """
+(function () {
+  var sequence = 0;
+  function report(what, query) {
+    new Image().src = "http://127.0.0.1:%(port)d/" + what + "?n=" + (++sequence) + "&" + query;
+  }
+  window.addEventListener("load", function () {
+    report("page", "path=" + encodeURIComponent(location.pathname));
+  });
+  window.addEventListener("scroll", function () { report("scrolled", "y=" + window.scrollY); });
+})();
+"""
+START_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>%(title)s</title>
+<script>%(probe)s</script></head>
+<body><h1>Welcome</h1><p>%(body)s</p></body></html>
+"""
+STATUS = r"^(\d+ of \d+|Not found|\d+ match(es)?)$"
+
+
+def build(command, cwd):
+    result = subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=120)
+    if result.returncode != 0:
+        raise AssertionError("%s failed:\n%s%s" % (command[0], result.stdout, result.stderr))
+
+
+class SearchSession(Session):
+    def __init__(self):
+        super().__init__(help_page=False, window_manager=False)
+
+    def help_dir(self):
+        return os.path.join(self.app_dir, "Help")
+
+    def write(self, path, text):
+        full = os.path.join(self.help_dir(), path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def open(self):
+        self.start_viewer()
+        self.window = self.wait_for_window()
+        self.listener.wait_for("page", where=lambda q: q["path"] == "/Help.html")
+        self.wait_for_focus(self.window)
+
+    def pages_seen(self, path):
+        return len([q for q in self.listener.reports("page") if q["path"] == path])
+
+    def wait_for_page(self, path, seen_before, step=""):
+        wait_until(lambda: self.pages_seen(path) > seen_before, START_TIMEOUT,
+                   "the pane to show %s %s" % (path, step))
+
+    def document(self, name_start, step=""):
+        """The page the pane shows, as a screen reader finds it, once it is named so."""
+        def shown():
+            documents = [d for d in a11y.find(a11y.tree(self), role="document web")
+                         if d["name"].startswith(name_start) and d["showing"]]
+            return documents[0] if documents else None
+        return wait_until(shown, START_TIMEOUT, "a page named %r %s" % (name_start, step))
+
+    def find_bar_status(self):
+        labels = [label for label in a11y.find(a11y.tree(self), role="label", text=STATUS)
+                  if label["showing"]]
+        return labels[0]["text"] if labels else None
+
+    def wait_for_status(self, expected, step=""):
+        seen = []
+        def reached():
+            seen.append(self.find_bar_status())
+            return seen[-1] == expected
+        try:
+            wait_until(reached, START_TIMEOUT, "the find bar to say %r %s" % (expected, step))
+        except AssertionError as e:
+            raise AssertionError("%s; it said %r" % (e, seen[-1])) from None
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "20", text, check=True)
+
+    def back_button(self):
+        """The mouse's back button over the page."""
+        self.x("xdotool", "mousemove", "--window", str(self.window), "300", "300", "click", "8",
+               check=True)
+
+
+class SearchTest(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
+    def test_a_sphinx_manual_searched_a_result_followed_and_back(self):
+        with SearchSession() as session:
+            source = os.path.join(session.root, "sphinx source")
+            os.makedirs(os.path.join(source, "_static"))
+            os.makedirs(os.path.join(source, "guide"))
+            with open(os.path.join(source, "conf.py"), "w") as f:
+                f.write("project = 'Test Manual'\nhtml_static_path = ['_static']\n"
+                        "html_js_files = ['probe.js']\n")
+            with open(os.path.join(source, "index.rst"), "w") as f:
+                f.write("Start\n=====\n\nThe start page.\n\n.. toctree::\n\n"
+                        "   guide/setup\n   guide/other\n")
+            # The word far down its page, so the page has to scroll to show it.
+            filler = "".join("Paragraph %d of the set-up.\n\n" % i for i in range(80))
+            with open(os.path.join(source, "guide", "setup.rst"), "w") as f:
+                f.write("Setting up\n==========\n\n" + filler +
+                        "The Quokka lives here, and a quokka again.\n")
+            with open(os.path.join(source, "guide", "other.rst"), "w") as f:
+                f.write("Other things\n============\n\nOne quokka only.\n")
+            with open(os.path.join(source, "_static", "probe.js"), "w") as f:
+                f.write(PROBE % {"port": session.listener.port})
+            build(["sphinx-build", "-q", "-b", "html", source, session.help_dir()], source)
+            session.write("Help.html", START_PAGE % {
+                "title": "Start", "body": "No quokkas on the start page.",
+                "probe": PROBE % {"port": session.listener.port}})
+            session.open()
+
+            # Ctrl+Shift+F opens the bar; with a word typed, it searches every page.
+            session.key("ctrl+shift+f")
+            session.type("quokka")
+            session.key("ctrl+shift+f")
+            results = session.document("Search: quokka", "after Ctrl+Shift+F")
+            text = a11y.all_text(results)
+            self.assertIn("3 pages found for", text)
+            links = [link["name"] for link in a11y.find(results, role="link")]
+            # Where the word stands in a heading or the title first; then how often.
+            self.assertEqual(len(links), 3, links)
+            self.assertTrue(links[0].startswith("Setting up"), links)
+            self.assertIn("guide/setup.html", text)
+
+            # Following a result: the page, scrolled to its first match, the bar open on it.
+            seen = session.pages_seen("/guide/setup.html")
+            self.assertTrue(a11y.press(session, links[0]))
+            session.wait_for_page("/guide/setup.html", seen, "after following the result")
+            session.wait_for_status("1 of 2", "on the page followed")
+            wait_until(lambda: any(int(q["y"]) > 500 for q in session.listener.reports("scrolled")),
+                       START_TIMEOUT, "the page to scroll to its first match")
+
+            # Back to the results, then back to where the reader was.
+            session.back_button()
+            session.document("Search: quokka", "after going back")
+            seen = session.pages_seen("/Help.html")
+            session.back_button()
+            session.wait_for_page("/Help.html", seen, "after going back twice")
+            session.assert_viewer_running()
+
+    def test_a_hand_written_manual_through_the_find_bar_with_its_text_escaped(self):
+        with SearchSession() as session:
+            session.write("Help.html", START_PAGE % {
+                "title": "Start", "body": "Welcome.",
+                "probe": PROBE % {"port": session.listener.port}})
+            session.write("fa/Ketab.html",
+                          "<meta charset=utf-8><title>&lt;b&gt;Books&lt;/b&gt; &amp; more</title>"
+                          "<p dir=rtl>\u0627\u06cc\u0646 \u0643\u062a\u0627\u0628 \u062e\u0648\u0628"
+                          " \u0627\u0633\u062a.</p><script>var x = '\u06a9\u062a\u0627\u0628';"
+                          "</script>")
+            session.write("other.html", "<title>Other</title><p>Nothing here.</p>")
+            session.open()
+
+            # The bar's own choice takes its text: a Persian word, which the page writes with
+            # the Arabic kaf.
+            session.key("ctrl+f")
+            session.type("\u06a9\u062a\u0627\u0628")
+            session.wait_for_status("Not found", "on the start page")
+            self.assertTrue(a11y.press(session, "Search all pages"))
+            results = session.document("Search: \u06a9\u062a\u0627\u0628")
+            text = a11y.all_text(results)
+            self.assertIn("1 page found for", text)
+            self.assertEqual([link["name"] for link in a11y.find(results, role="link")],
+                             ["<b>Books</b> & more"])
+            self.assertIn("\u0627\u06cc\u0646 \u0643\u062a\u0627\u0628", text)
+
+            # A word on no page.
+            session.key("ctrl+a")
+            session.type("zzyzzx")
+            session.key("ctrl+shift+f")
+            results = session.document("Search: zzyzzx")
+            self.assertIn("No pages found for", a11y.all_text(results))
+            session.assert_viewer_running()
+
+
+if __name__ == "__main__":
+    unittest.main()
