@@ -67,11 +67,29 @@ class SearchSession(Session):
 
     def document(self, name_start, step=""):
         """The page the pane shows, as a screen reader finds it, once it is named so."""
+        names = []
         def shown():
             documents = [d for d in a11y.find(a11y.tree(self), role="document web")
-                         if d["name"].startswith(name_start) and d["showing"]]
+                         if d["showing"]]
+            names[:] = [d["name"] for d in documents]
+            documents = [d for d in documents if d["name"].startswith(name_start)]
             return documents[0] if documents else None
-        return wait_until(shown, START_TIMEOUT, "a page named %r %s" % (name_start, step))
+        try:
+            return wait_until(shown, START_TIMEOUT, "a page named %r %s" % (name_start, step))
+        except AssertionError as e:
+            raise AssertionError("%s; the pane showed %r" % (e, names)) from None
+
+    def wait_for_find_text(self, text):
+        """Waits until the find bar's entry holds `text` (typing takes its time on a busy
+        machine)."""
+        entries = []
+        def typed():
+            entries[:] = [e.get("text") for e in a11y.find(a11y.tree(self), name="Find in page")]
+            return text in entries
+        try:
+            wait_until(typed, START_TIMEOUT, "the find bar to hold %r" % text)
+        except AssertionError as e:
+            raise AssertionError("%s; it held %r" % (e, entries)) from None
 
     def find_bar_status(self):
         labels = [label for label in a11y.find(a11y.tree(self), role="label", text=STATUS)
@@ -128,6 +146,7 @@ class SearchTest(unittest.TestCase):
             # Ctrl+Shift+F opens the bar; with a word typed, it searches every page.
             session.key("ctrl+shift+f")
             session.type("quokka")
+            session.wait_for_find_text("quokka")
             session.key("ctrl+shift+f")
             results = session.document("Search: quokka", "after Ctrl+Shift+F")
             text = a11y.all_text(results)
@@ -171,6 +190,7 @@ class SearchTest(unittest.TestCase):
             # the Arabic kaf.
             session.key("ctrl+f")
             session.type("\u06a9\u062a\u0627\u0628")
+            session.wait_for_find_text("\u06a9\u062a\u0627\u0628")
             session.wait_for_status("Not found", "on the start page")
             self.assertTrue(a11y.press(session, "Search all pages"))
             results = session.document("Search: \u06a9\u062a\u0627\u0628")
@@ -183,6 +203,7 @@ class SearchTest(unittest.TestCase):
             # A word on no page.
             session.key("ctrl+a")
             session.type("zzyzzx")
+            session.wait_for_find_text("zzyzzx")
             session.key("ctrl+shift+f")
             results = session.document("Search: zzyzzx")
             self.assertIn("No pages found for", a11y.all_text(results))
