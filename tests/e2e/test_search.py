@@ -79,7 +79,7 @@ class SearchSession(Session):
         except AssertionError as e:
             raise AssertionError("%s; the pane showed %r" % (e, names)) from None
 
-    def wait_for_find_text(self, text):
+    def wait_for_find_text(self, text, timeout=START_TIMEOUT):
         """Waits until the find bar's entry holds `text` (typing takes its time on a busy
         machine)."""
         entries = []
@@ -87,7 +87,7 @@ class SearchSession(Session):
             entries[:] = [e.get("text") for e in a11y.find(a11y.tree(self), name="Find in page")]
             return text in entries
         try:
-            wait_until(typed, START_TIMEOUT, "the find bar to hold %r" % text)
+            wait_until(typed, timeout, "the find bar to hold %r" % text)
         except AssertionError as e:
             raise AssertionError("%s; it held %r" % (e, entries)) from None
 
@@ -108,6 +108,20 @@ class SearchSession(Session):
 
     def type(self, text):
         self.x("xdotool", "type", "--delay", "20", text, check=True)
+
+    def type_into_find_bar(self, text, attempts=3):
+        """Types `text` into the find bar's entry in place of what it holds. Letters that are not
+        on the keyboard's layout xdotool types by remapping a spare key for each, and on a busy X
+        server a few of them can get lost; then the text is typed again."""
+        for attempt in range(attempts):
+            self.key("ctrl+a")
+            self.type(text)
+            try:
+                self.wait_for_find_text(text, timeout=10)
+                return
+            except AssertionError:
+                if attempt == attempts - 1:
+                    raise
 
     def back_button(self):
         """The mouse's back button over the page."""
@@ -189,8 +203,7 @@ class SearchTest(unittest.TestCase):
             # The bar's own choice takes its text: a Persian word, which the page writes with
             # the Arabic kaf.
             session.key("ctrl+f")
-            session.type("\u06a9\u062a\u0627\u0628")
-            session.wait_for_find_text("\u06a9\u062a\u0627\u0628")
+            session.type_into_find_bar("\u06a9\u062a\u0627\u0628")
             session.wait_for_status("Not found", "on the start page")
             self.assertTrue(a11y.press(session, "Search all pages"))
             results = session.document("Search: \u06a9\u062a\u0627\u0628")
