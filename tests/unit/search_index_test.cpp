@@ -105,7 +105,7 @@ TEST(ManualIndex, PagesThatCannotBeReadAreSkippedAndCounted) {
   outside.Write("secret.html", "<p>word</p>");
   fs::create_symlink(outside.root() / "secret.html", help.root() / "outside.html");
   // Bytes that are no HTML at all make a page of what text they hold, as in a browser.
-  help.Write("binary.html", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR word", 22));
+  help.Write("binary.html", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR word", 21));
   // A folder named like a page is no page.
   fs::create_directories(help.root() / "folder.html");
   ManualIndex index(help.root());

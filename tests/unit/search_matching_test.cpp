@@ -130,6 +130,7 @@ TEST(SearchMatching, TitleThenHeadingsThenHowOften) {
     return RanksBefore(a.first, *a.second, b.first, *b.second);
   });
   std::vector<std::string> order;
+  order.reserve(found.size());
   for (const auto& f : found) order.push_back(f.second->path);
   EXPECT_EQ(order,
             (std::vector<std::string>{"title.html", "heading.html", "often.html", "twice.html"}));

@@ -9,7 +9,6 @@
 namespace {
 
 using search::ExtractPageText;
-using search::PageText;
 
 std::string BodyOf(const std::string& html) {
   const auto page = ExtractPageText(html);
@@ -98,7 +97,7 @@ TEST(PageText, DeepNestingAndGarbageEndCleanly) {
   std::string garbage;
   for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 7919) & 0xff));
   EXPECT_NO_FATAL_FAILURE((void)ExtractPageText(garbage));
-  EXPECT_NO_FATAL_FAILURE((void)ExtractPageText(std::string("<p>\0\0\0</p>", 11)));
+  EXPECT_NO_FATAL_FAILURE((void)ExtractPageText(std::string("<p>\0\0\0</p>", 10)));
 }
 
 }  // namespace
