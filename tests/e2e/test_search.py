@@ -198,6 +198,9 @@ class SearchTest(unittest.TestCase):
                           " \u0627\u0633\u062a.</p><script>var x = '\u06a9\u062a\u0627\u0628';"
                           "</script>")
             session.write("other.html", "<title>Other</title><p>Nothing here.</p>")
+            # A page that cannot be read: skipped and counted.
+            os.symlink(os.path.join(session.help_dir(), "gone.html"),
+                       os.path.join(session.help_dir(), "broken link.html"))
             session.open()
 
             # The bar's own choice takes its text: a Persian word, which the page writes with
@@ -209,6 +212,7 @@ class SearchTest(unittest.TestCase):
             results = session.document("Search: \u06a9\u062a\u0627\u0628")
             text = a11y.all_text(results)
             self.assertIn("1 page found for", text)
+            self.assertIn("1 page could not be read.", text)
             self.assertEqual([link["name"] for link in a11y.find(results, role="link")],
                              ["<b>Books</b> & more"])
             self.assertIn("\u0627\u06cc\u0646 \u0643\u062a\u0627\u0628", text)
@@ -220,6 +224,14 @@ class SearchTest(unittest.TestCase):
             session.key("ctrl+shift+f")
             results = session.document("Search: zzyzzx")
             self.assertIn("No pages found for", a11y.all_text(results))
+
+            # A page written while the viewer runs is read at the next search.
+            session.write("new/later.html", "<title>Later</title><p>Now zzyzzx is here.</p>")
+            self.assertTrue(a11y.press(session, "Search all pages"))
+            def found_later():
+                results = session.document("Search: zzyzzx")
+                return "1 page found for" in a11y.all_text(results)
+            wait_until(found_later, START_TIMEOUT, "the new page to be found")
             session.assert_viewer_running()
 
 
