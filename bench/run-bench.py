@@ -151,11 +151,25 @@ remains, note the message on the display and contact your dealer.</p>
 """
 
 
-def write_manual(folder, port, run_id, picture):
+FILLER = ("<p>Section {n}: the product keeps its settings when it is switched off. Press and hold "
+          "the menu button to see them; the arrow buttons move between them.</p>\n")
+
+
+def write_manual(folder, port, run_id, picture, page_mb=0):
     help_dir = os.path.join(folder, "Help")
     os.makedirs(os.path.join(help_dir, "images"))
     with open(os.path.join(help_dir, "Help.html"), "w", encoding="utf-8") as f:
-        f.write(PAGE.format(port=port, run=run_id))
+        page = PAGE.format(port=port, run=run_id)
+        head, tail = page.split("</main>")
+        f.write(head)
+        # A long page for measuring how its size weighs on memory: paragraphs up to page_mb MB.
+        written, n = 0, 0
+        while written < page_mb * 1024 * 1024:
+            n += 1
+            paragraph = FILLER.format(n=n)
+            f.write(paragraph)
+            written += len(paragraph)
+        f.write("</main>" + tail)
     with open(os.path.join(help_dir, "style.css"), "w", encoding="utf-8") as f:
         f.write(STYLE)
     with open(os.path.join(help_dir, "images", "overview.png"), "wb") as f:
@@ -483,10 +497,10 @@ def kill_tree(tree):
             pass
 
 
-def run_once(cand, session, listener, scratch, home, run_id, picture, settle, idle):
+def run_once(cand, session, listener, scratch, home, run_id, picture, settle, idle, page_mb=0):
     folder = os.path.join(scratch, run_id)
     os.makedirs(folder)
-    page = write_manual(folder, listener.port, run_id, picture)
+    page = write_manual(folder, listener.port, run_id, picture, page_mb)
     if cand.app_copy:
         # A copy, not a link: the viewer finds its Help folder beside its own resolved path.
         shutil.copy2(cand.app_copy, os.path.join(folder, os.path.basename(cand.app_copy)))
@@ -525,6 +539,8 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
             p, r = memory_kb(pid)
             pss += p
             rss += r
+        # The program's own process apart: where the manual's origin reads the files.
+        result["own_pss_mb"] = memory_kb(proc.pid)[0] / 1024
         result.update(pss_mb=pss / 1024, rss_mb=rss / 1024, procs=len(tree),
                       names=sorted(tree.values()))
         # PSS splits each shared page among all processes that map it, so web processes of other
@@ -577,7 +593,7 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
 # Summary
 
 METRICS = [("load_ms", "load (ms)", "{:.0f}"), ("load_cpu_ms", "CPU to load (ms)", "{:.0f}"),
-           ("pss_mb", "PSS (MB)", "{:.0f}"),
+           ("pss_mb", "PSS (MB)", "{:.0f}"), ("own_pss_mb", "PSS program (MB)", "{:.0f}"),
            ("rss_mb", "RSS sum (MB)", "{:.0f}"), ("procs", "procs", "{:.0f}"),
            ("idle_cpu_ms", "idle CPU 3 s (ms)", "{:.0f}"), ("exit_ms", "exit (ms)", "{:.0f}")]
 
@@ -635,6 +651,9 @@ def main():
                         "'viewer@PATH' is another build of the viewer")
     parser.add_argument("--settle", type=float, default=1.0, help="seconds from load to memory")
     parser.add_argument("--idle", type=float, default=3.0, help="seconds of idle CPU measured")
+    parser.add_argument("--baseline", help="the candidate the ratios are to (default: floor)")
+    parser.add_argument("--page-mb", type=float, default=0,
+                        help="make the start page this many MB long (paragraphs of text)")
     parser.add_argument("--json", help="also write every run's numbers to this file")
     parser.add_argument("-v", "--verbose", action="store_true", help="print every run")
     args = parser.parse_args()
@@ -644,7 +663,7 @@ def main():
     candidates, missing = make_candidates(args.candidates.split(","), os.path.abspath(args.build))
     if not candidates:
         sys.exit("no candidate to run: " + ", ".join(missing))
-    floor_name = "floor" if any(c.name == "floor" for c in candidates) else None
+    floor_name = args.baseline or ("floor" if any(c.name == "floor" for c in candidates) else None)
 
     picture = png(480, 240)
     scratch = tempfile.mkdtemp(prefix="manual-bench-")
@@ -665,7 +684,7 @@ def main():
             for cand in candidates[shift:] + candidates[:shift]:
                 run_id = f"{rnd + 1:02d}-{candidates.index(cand)}"
                 r = run_once(cand, session, listener, scratch, homes[cand.name], run_id, picture,
-                             args.settle, args.idle)
+                             args.settle, args.idle, args.page_mb)
                 if args.verbose:
                     print(("warm-up " if rnd < 0 else "") + json.dumps(r), flush=True)
                 if rnd >= 0:

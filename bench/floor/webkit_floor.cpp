@@ -14,10 +14,14 @@
 //   --ephemeral                   website data kept in memory only
 //   --sandbox                     web processes in bubblewrap
 //   --no-overlay-scrollbars       classic scrollbars instead of GTK's fading overlay ones
+//   --origin                      the page's folder served as the viewer serves its Help folder
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/gtk/reader/manual_origin.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ struct Levers {
   bool ephemeral = false;
   bool sandbox = false;
   bool overlay_scrollbars = true;
+  bool origin = false;
 };
 
 bool ParseLevers(int argc, char** argv, Levers& levers) {
@@ -43,6 +48,8 @@ bool ParseLevers(int argc, char** argv, Levers& levers) {
       levers.sandbox = true;
     } else if (std::strcmp(arg, "--no-overlay-scrollbars") == 0) {
       levers.overlay_scrollbars = false;
+    } else if (std::strcmp(arg, "--origin") == 0) {
+      levers.origin = true;
     } else if (arg[0] != '-' && levers.uri == nullptr) {
       levers.uri = arg;
     } else {
@@ -107,6 +114,20 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   }
 }
 
+// With --origin, a file: URI's folder is served as the viewer serves its Help folder, and the page
+// is loaded from there: the origin's cost, measured against the same page as a file.
+std::string PageUri(WebKitWebContext* context, const Levers& levers) {
+  if (!levers.origin) return levers.uri;
+  char* path = g_filename_from_uri(levers.uri, nullptr, nullptr);
+  if (path == nullptr) return levers.uri;
+  char* folder = g_path_get_dirname(path);
+  AttachManualOrigin(context, folder);
+  const std::string uri = ManualOriginOf(context)->BrowserUri(levers.uri);
+  g_free(folder);
+  g_free(path);
+  return uri;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +137,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: webkit-floor URI [--hw=never|always|on-demand] "
                  "[--cache=viewer|web-browser|browser] [--ephemeral] [--sandbox] "
-                 "[--no-overlay-scrollbars]\n");
+                 "[--no-overlay-scrollbars] [--origin]\n");
     return 2;
   }
 
@@ -136,7 +157,7 @@ int main(int argc, char** argv) {
   g_object_unref(settings);
   g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), view);
   gtk_container_add(GTK_CONTAINER(window), view);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), levers.uri);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), PageUri(context, levers).c_str());
   gtk_widget_show_all(window);
 
   gtk_main();

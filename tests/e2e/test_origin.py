@@ -10,6 +10,7 @@ import unittest
 import urllib.parse
 
 from harness import START_TIMEOUT, Session, png, wait_until
+from test_reader import handed_out, private_desktop
 
 SECRET = "SECRET-OUTSIDE-THE-MANUAL"
 
@@ -188,9 +189,10 @@ window.addEventListener("load", function () {
 </script></head><body>
 <a id="archive" href="files/sample%%20%%C3%%BC.tar.gz" style="top: 20px">archive</a>
 <a id="nowhere" href="x-no-such-program:hello" style="top: 100px">nowhere</a>
+<a id="file" href="%(outside)s" style="top: 180px">a file elsewhere</a>
 </body></html>
 """
-ARCHIVE_SPOT, NOWHERE_SPOT = (120, 50), (120, 130)
+ARCHIVE_SPOT, NOWHERE_SPOT, FILE_SPOT = (120, 50), (120, 130), (120, 210)
 
 
 class SaveAndTellTest(unittest.TestCase):
@@ -198,14 +200,21 @@ class SaveAndTellTest(unittest.TestCase):
         session = Session(help_page=False).__enter__()
         self.addCleanup(session.__exit__, None, None, None)
         help_dir = os.path.join(session.app_dir, "Help")
-        write(os.path.join(help_dir, "Help.html"), LINKS_PAGE % {"port": session.listener.port})
+        self.outside = os.path.join(session.root, "notes elsewhere \u00fc.txt")
+        write(self.outside, "a file of the reader's")
+        write(os.path.join(help_dir, "Help.html"), LINKS_PAGE % {
+            "port": session.listener.port, "outside": "file://" + urllib.parse.quote(self.outside)})
         self.archive = b"\x1f\x8b" + bytes(range(256)) * 64
         write(os.path.join(help_dir, "files", "sample \u00fc.tar.gz"), self.archive, "wb")
         self.downloads = os.path.join(session.home, "Geladen \u00fc")
         os.makedirs(self.downloads)
-        write(os.path.join(session.home, ".config", "user-dirs.dirs"),
+        # The desktop's program for text files is a script that writes down what it is given.
+        xdg_env, self.opened = private_desktop(session)
+        with open(os.path.join(xdg_env["XDG_CONFIG_HOME"], "mimeapps.list"), "a") as f:
+            f.write("text/plain=mv-test-handler.desktop\n")
+        write(os.path.join(xdg_env["XDG_CONFIG_HOME"], "user-dirs.dirs"),
               'XDG_DOWNLOAD_DIR="$HOME/Geladen \u00fc"\n')
-        session.start_viewer()
+        session.start_viewer(extra_env=xdg_env)
         self.window = session.wait_for_window()
         session.listener.wait_for("loaded")
         return session
@@ -233,6 +242,14 @@ class SaveAndTellTest(unittest.TestCase):
         wait_until(lambda: not session.windows("Save File"), START_TIMEOUT, "the dialog to go")
         self.assertTrue(session.stays_running(2))
         self.assertEqual(os.listdir(self.downloads), [])
+
+    def test_a_followed_link_to_a_file_elsewhere_goes_to_the_desktop(self):
+        session = self.session()
+        session.click(self.window, *FILE_SPOT)
+        wait_until(lambda: handed_out(self.opened), START_TIMEOUT, "the desktop to get the file")
+        self.assertEqual([urllib.parse.unquote(u).replace("file://", "")
+                          for u in handed_out(self.opened)], [self.outside])
+        session.assert_viewer_running()
 
     def test_a_link_no_program_opens_says_so(self):
         session = self.session()

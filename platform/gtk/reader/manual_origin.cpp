@@ -236,8 +236,8 @@ void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
   }
 }
 
-void AttachManualOrigin(WebKitWebContext* context) {
-  auto* origin = new ManualOrigin(ManualFolder());
+void AttachManualOrigin(WebKitWebContext* context, std::string root) {
+  auto* origin = new ManualOrigin(root.empty() ? ManualFolder() : std::move(root));
   g_object_set_data(G_OBJECT(context), kOriginKey, origin);
   const std::string scheme(kManualScheme);
   webkit_web_context_register_uri_scheme(

@@ -3,6 +3,7 @@
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/desktop_launch.h"
 #include "platform/gtk/reader/downloads.h"
+#include "platform/gtk/reader/file_links.h"
 #include "platform/gtk/reader/find_bar.h"
 #include "platform/gtk/reader/link_route.h"
 #include "platform/gtk/reader/manual_origin.h"
@@ -332,6 +333,7 @@ FindBar* ReaderFindBar(WebKitWebView* view) {
 
 void AttachReaderPolicy(WebKitWebView* view) {
   WatchDownloads(webkit_web_view_get_context(view));
+  AttachFileLinks(view);
   auto* policy = new ReaderPolicy(view);
   g_object_set_data_full(G_OBJECT(view), kPolicyKey, policy,
                          [](gpointer data) { delete Self(data); });
