@@ -139,29 +139,28 @@ Excerpt MakeExcerpt(const IndexedPage& page, const SearchQuery& query, const Pag
   std::size_t begin = 0, end = std::min(body.size(), kExcerptAfter);
   std::vector<std::pair<std::size_t, std::size_t>> marks;  // in body
   if (match.first_in_body != std::string::npos) {
-    // Fold again from the checkpoint before the match to a checkpoint past the excerpt's end,
-    // noting where each piece came from, and find the matches in that stretch. Folded text is
-    // mostly as long as the page's, but not always (decomposed Hangul, collapsed punctuation), so
-    // the stretch grows until it covers the excerpt.
+    // Fold again from the checkpoint before the match to a little past the excerpt's end, noting
+    // where each piece came from, and find the matches in that stretch. Folded text is mostly as
+    // long as the page's, but not always (decomposed Hangul, collapsed punctuation), so the
+    // stretch grows until it covers the excerpt.
     const FoldCheckpoint from = CheckpointBefore(page.checkpoints, match.first_in_body);
     std::string folded;
     std::vector<FoldUnit> units;
-    for (std::size_t reach = kExcerptAfter + 64;; reach *= 4) {
-      const auto past = std::find_if(
-          page.checkpoints.begin(), page.checkpoints.end(), [&](const FoldCheckpoint& c) {
-            return c.folded > match.first_in_body + match.first_length + reach;
-          });
-      const std::size_t to = past == page.checkpoints.end() ? body.size() : past->source;
+    const std::size_t first = match.first_in_body - from.folded;
+    const std::size_t last = first + match.first_length - 1;
+    // The stretch may end inside a word: only its last word folds differently then, and it lies
+    // past the excerpt.
+    for (std::size_t reach = last + kExcerptAfter + 64;; reach *= 2) {
+      const std::size_t to = CharStart(body, std::min(body.size(), from.source + reach));
       folded.clear();
       units.clear();
+      units.reserve(to - from.source + 1);
       folder.Fold(std::string_view(body).substr(from.source, to - from.source), folded,
                   {.units = &units});
       if (to == body.size() || units.empty()) break;
-      const FoldUnit* first_unit = UnitAt(units, match.first_in_body - from.folded);
-      if (first_unit && units.back().source_end >= first_unit->source_end + kExcerptAfter + 64)
-        break;
+      const FoldUnit* last_unit = UnitAt(units, last);
+      if (last_unit && units.back().source_end >= last_unit->source_end + kExcerptAfter + 32) break;
     }
-    const std::size_t first = match.first_in_body - from.folded;
     const FoldUnit* first_begin = UnitAt(units, first);
     const FoldUnit* first_end = UnitAt(units, first + match.first_length - 1);
     if (first_begin && first_end) {
