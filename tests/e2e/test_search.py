@@ -232,7 +232,11 @@ class SearchTest(unittest.TestCase):
                 results = session.document("Search: zzyzzx")
                 return "1 page found for" in a11y.all_text(results)
             wait_until(found_later, START_TIMEOUT, "the new page to be found")
-            session.assert_viewer_running()
+            # Escape closes the bar, the next one ends the viewer: cleanly, search thread and all.
+            session.key("Escape")
+            self.assertTrue(session.stays_running(1.0), "Escape closing the bar ended the viewer")
+            session.key("Escape")
+            self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
 
 
 if __name__ == "__main__":
