@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything warning-free, and runs every test: the unit tests
 # under the sanitizers, each fuzzer for a bounded time, then the unit tests on the recording
-# backend, the install checks and the end-to-end tests of the real program under Xvfb. Every part
-# runs even when an earlier one fails; the main test run comes last so its summary closes the
-# output.
+# backend, the install checks and the end-to-end tests of the real program under Xvfb and under
+# a headless Wayland compositor. Every part runs even when an earlier one fails; the main test
+# run comes last so its summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
