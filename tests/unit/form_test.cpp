@@ -142,6 +142,16 @@ TEST(Placement, ShrunkToTheWorkAreaOfASmallerScreen) {
       {"a monitor left of the origin", {{-800, -600, 0, 0}}, {}, 96, {}, -800, -600, 800, 600},
       // At twice the design resolution the window grows to about 1888 x 1384: too tall only.
       {"scale 2 on 1920 x 1080", {{0, 0, 1920, 1080}}, {}, 192, {2, 30, 2, 2}, -2, 0, -1, 1048},
+      // The desktop's centre on no monitor: the nearest one takes the window.
+      {"centre between two monitors",
+       {{0, 0, 800, 600}, {1000, 700, 1800, 1300}},
+       {},
+       96,
+       {},
+       1000,
+       700,
+       800,
+       600},
       // Centred across a small and a large monitor, the window opens on the large one, where
       // it fits.
       {"beside a larger monitor",
