@@ -169,7 +169,7 @@ class Session:
     """
 
     def __init__(self, window_manager=True, help_page=True, app_folder=("Mänual dir ü",),
-                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT), display_server=None):
+                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT), display_server=None, scale=1):
         # "weston" is a second, plainer Wayland compositor: one that leaves the window's title bar
         # to the program, as GNOME does. It shows other clients nothing of its windows, so only
         # what the page reports and the viewer's exit can be watched there.
@@ -178,6 +178,7 @@ class Session:
         self.wayland = self.display_server in ("wayland", "weston")
         self._window_manager = window_manager or self.wayland
         self.screen = screen
+        self.scale = scale  # of sway's output (device pixels per GDK pixel); X11 ignores it
         self._help_page = help_page
         self._app_folder = app_folder
         self._processes = []  # stopped in reverse order on exit
@@ -264,7 +265,8 @@ class Session:
         config = os.path.join(self.root, "sway.config")
         with open(config, "w") as f:
             f.write("xwayland disable\n"
-                    "output HEADLESS-1 resolution %dx%d position 0 0\n" % self.screen +
+                    "output HEADLESS-1 resolution %dx%d position 0 0 scale %d\n"
+                    % (self.screen + (self.scale,)) +
                     # Windows keep the size they ask for, as on a desktop that floats them.
                     "for_window [title=\".*\"] floating enable\n"
                     # The desktops' close key, which the compositor turns into a close request.

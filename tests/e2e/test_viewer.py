@@ -122,18 +122,21 @@ class StartupTest(unittest.TestCase):
             session.key("Escape")
             self.assertEqual(session.wait_for_exit(), 0)
 
-    @x11_only("GDK_SCALE is read on X11; a Wayland compositor tells GTK its outputs' scale")
     def test_at_twice_the_scale_the_window_fits_a_full_hd_screen(self):
         # 1920 × 1080 device pixels are 960 × 540 of GDK's: the 944 × 692 window is too tall and
-        # opens 540 high, centred across.
-        with Session(window_manager=False, screen=(1920, 1080)) as session:
-            session.start_viewer(extra_env={"GDK_SCALE": "2"})
+        # opens 540 high. The scale is GDK_SCALE on X11, the output's own on Wayland.
+        with Session(window_manager=False, screen=(1920, 1080), scale=2) as session:
+            session.start_viewer(extra_env={} if session.wayland else {"GDK_SCALE": "2"})
             window = session.wait_for_window()
             page = session.listener.wait_for("loaded")
-            self.assertEqual(session.geometry(window), ((1920 - 2 * CLIENT_WIDTH) // 2, 0,
-                                                        2 * CLIENT_WIDTH, 1080))
             self.assertEqual((int(page["w"]), int(page["h"])),
                              (CLIENT_WIDTH - 2 * BEVEL, 540 - 2 * BEVEL))
+            left, top, width, height = session.geometry(window)
+            if session.wayland:  # sway counts GDK's pixels
+                self.assertEqual((width, height), (CLIENT_WIDTH, 540))
+            else:  # X11 counts device pixels; the window is centred across
+                self.assertEqual((left, top, width, height),
+                                 ((1920 - 2 * CLIENT_WIDTH) // 2, 0, 2 * CLIENT_WIDTH, 1080))
 
     @unittest.skipUnless(DISPLAY_SERVER == "wayland", "one of the Wayland cases")
     def test_below_a_title_bar_that_gtk_draws_the_window_fits_a_low_screen(self):
