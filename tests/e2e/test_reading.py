@@ -95,6 +95,13 @@ class ReadingSession(Session):
             raise AssertionError("%s; it said %r, its entry held %r"
                                  % (e, seen[-1], [n.get("text") for n in entries])) from None
 
+    def highlighted_pixels(self):
+        """How many pixels of the page's top show WebKit's find highlight (pure yellow, a colour
+        the test page does not use)."""
+        left, top, _, _ = self.geometry(self.window)
+        rows = self.screenshot(left, top, 600, 250)
+        return sum(1 for row in rows for pixel in row if pixel == (255, 255, 0))
+
     def type(self, text):
         self.x("xdotool", "type", "--delay", "20", text, check=True)
 
@@ -112,6 +119,9 @@ class FindTest(unittest.TestCase):
             self.assertGreater(int(page["h"]), PAGE_HEIGHT - 100)
             session.type("apple")
             session.wait_for_status("1 of 4", "after typing")
+            # The three matches at the top are highlighted (each some 40 × 18 pixels).
+            wait_until(lambda: session.highlighted_pixels() > 3 * 200, START_TIMEOUT,
+                       "the matches to be highlighted")
             for keys, expected in (("Return", "2 of 4"), ("F3", "3 of 4"), ("Return", "4 of 4"),
                                    ("Return", "1 of 4"), ("shift+Return", "4 of 4"),
                                    ("shift+F3", "3 of 4")):
@@ -133,6 +143,8 @@ class FindTest(unittest.TestCase):
             # focus again, so the next Escape ends the viewer.
             page = session.report_after("resized", lambda: session.key("Escape"))
             self.assertEqual(int(page["h"]), PAGE_HEIGHT)
+            wait_until(lambda: session.highlighted_pixels() == 0, START_TIMEOUT,
+                       "the highlights to go")
             self.assertTrue(session.stays_running(1.0), "Escape closing the bar ended the viewer")
             session.key("Escape")
             self.assertEqual(session.wait_for_exit(), 0)
