@@ -257,6 +257,12 @@ class KeyboardReadingTest(unittest.TestCase):
             session.key("Return")
             session.listener.wait_for("second")
 
+    def test_shift_tab_reaches_the_last_link(self):
+        with ReadingSession(window_manager=False) as session:
+            session.open()
+            self.assertEqual(session.report_after("focused", lambda: session.key("shift+Tab"))["id"],
+                             "second")
+
     def test_f6_puts_the_focus_into_the_page(self):
         with ReadingSession(window_manager=False) as session:
             session.open()
