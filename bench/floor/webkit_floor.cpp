@@ -122,7 +122,7 @@ std::string PageUri(WebKitWebContext* context, const Levers& levers) {
   if (path == nullptr) return levers.uri;
   char* folder = g_path_get_dirname(path);
   AttachManualOrigin(context, folder);
-  const std::string uri = ManualOriginOf(context)->BrowserUri(levers.uri);
+  std::string uri = ManualOriginOf(context)->BrowserUri(levers.uri);
   g_free(folder);
   g_free(path);
   return uri;

@@ -264,3 +264,12 @@ class SaveAndTellTest(unittest.TestCase):
         wait_until(lambda: not session.windows_of_type("_NET_WM_WINDOW_TYPE_DIALOG"),
                    START_TIMEOUT, "the box to go")
         session.assert_viewer_running()
+
+
+class OddFolderTest(unittest.TestCase):
+    def test_a_program_folder_whose_name_is_not_utf8_shows_the_manual(self):
+        # "\udcff" is the byte 0xFF in a file name, as Python spells bytes that are not UTF-8.
+        with Session(app_folder=("Handbuch \udcff\udcfe dir",)) as session:
+            session.start_viewer()
+            loaded = session.listener.wait_for("loaded")
+            self.assertNotEqual(loaded["w"], "0")

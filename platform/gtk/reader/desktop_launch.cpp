@@ -22,9 +22,9 @@ std::string Failure(const std::string& uri, const char* why) {
   const std::string what = shown_path != nullptr ? "\u201c" + std::string(shown_path) + "\u201d"
                            : scheme != nullptr   ? "\u201c" + std::string(scheme) + "\u201d links"
                                                  : "this link";
-  const std::string text = program == nullptr && path == nullptr
-                               ? "No program on this desktop opens " + what + "."
-                               : "The program for " + what + " could not be started: " + why;
+  std::string text = program == nullptr && path == nullptr
+                         ? "No program on this desktop opens " + what + "."
+                         : "The program for " + what + " could not be started: " + why;
   if (program != nullptr) g_object_unref(program);
   g_free(shown_path);
   g_free(path);
