@@ -369,9 +369,12 @@ def make_candidates(names, build):
         words = extra.split()
         env = dict(w.split("=", 1) for w in words if "=" in w and not w.startswith("-"))
         options = [w for w in words if w.startswith("-")]
-        if base == "viewer" and os.access(viewer, os.X_OK):
+        exe = base.partition("@")[2] or viewer  # "viewer@PATH": another build of the viewer
+        if base.startswith("viewer@"):
+            base = "viewer"
+        if base == "viewer" and os.access(exe, os.X_OK):
             made.append(rb.Candidate(name, lambda d, p, prof: [os.path.join(d, "manual-viewer")],
-                                     None, app_copy=viewer, env=env))
+                                     None, app_copy=exe, env=env))
         elif base == "floor" and os.access(floor, os.X_OK):
             made.append(rb.Candidate(name, lambda d, p, prof, o=options:
                                      [floor, rb.file_url(p)] + o, None, env=env))
@@ -805,7 +808,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="measured rounds")
     parser.add_argument("--candidates", default="viewer,floor,chromium",
                         help="comma-separated: viewer, floor, chromium ('NAME:VAR=VALUE' for an "
-                        "environment variable, 'floor:OPTIONS' for the floor's options)")
+                        "environment variable, 'floor:OPTIONS' for the floor's options, "
+                        "'viewer@PATH' for another build of the viewer)")
     parser.add_argument("--kinds", default="session,big", help="session, big or both")
     parser.add_argument("--steps", type=int, default=STEPS,
                         help="links followed (a tenth of them gone back, at least 10)")

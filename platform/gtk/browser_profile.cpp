@@ -21,8 +21,11 @@ WebKitWebContext* BrowserProfile::Context() {
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  // Local pages read once and rarely revisited: the smallest memory cache fits them.
-  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // A reader goes from page to page of one manual, whose pages share their style sheets and
+  // pictures: the document-browser model keeps those in a memory cache. The document-viewer model
+  // keeps almost none, and each page then takes about twice as long (bench/README.md, "Reading
+  // session"). The pages left behind are not kept (the view's settings turn the page cache off).
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   // A page is content from outside the program: its web processes run in bubblewrap, which shows
   // them no more of the reader's files and sessions than WebKit needs. It must be switched on
   // before the first web process is spawned. Where the reader's folders keep bubblewrap from
@@ -53,6 +56,9 @@ GtkWidget* BrowserProfile::NewWebView() {
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   // The page's console output is the page author's business, not the program's output.
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+  // Going back loads the page again (from the memory cache) instead of keeping every page left
+  // alive for it: memory stays flat over a long session, and a manual's page comes back as fast.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
 
   GtkWidget* view = GTK_WIDGET(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", settings, nullptr));
