@@ -203,6 +203,23 @@ TEST(SearchExcerpt, AMatchInTheTitleAloneShowsThePagesStart) {
   EXPECT_TRUE(e.first_match.empty());
 }
 
+TEST(SearchExcerpt, ATitleMatchOnALongPageEndsTheOpeningBetweenWholeLetters) {
+  TextFolder folder;
+  // Two-byte letters with no blank among them: the cut cannot fall at a blank, and must not fall
+  // inside a letter.
+  std::string body;
+  for (int i = 0; i < 400; ++i) body += "\u00ff";
+  const IndexedPage page = IndexPage("p.html", Text("Zoom", body), folder);
+  const SearchQuery q = ParseQuery("zoom", folder);
+  const auto match = MatchPage(page, q);
+  ASSERT_TRUE(match);
+  const Excerpt e = MakeExcerpt(page, q, *match, folder);
+  EXPECT_TRUE(e.cut_after);
+  ASSERT_FALSE(e.text.empty());
+  EXPECT_EQ(e.text.size() % 2, 0u);
+  EXPECT_EQ(body.compare(0, e.text.size(), e.text), 0);
+}
+
 TEST(SearchFold, FoldsWordsAndGaps) {
   TextFolder folder;
   EXPECT_EQ(folder.Fold("  Hello,  World!\n(Again) "), "hello world\nagain");

@@ -136,7 +136,8 @@ Excerpt MakeExcerpt(const IndexedPage& page, const SearchQuery& query, const Pag
                     TextFolder& folder) {
   Excerpt excerpt;
   const std::string& body = page.body;
-  std::size_t begin = 0, end = std::min(body.size(), kExcerptAfter);
+  // A page found by its title alone shows its opening, cut where a word ends as any excerpt is.
+  auto [begin, end] = ExcerptWindow(body, 0, 0);
   std::vector<std::pair<std::size_t, std::size_t>> marks;  // in body
   if (match.first_in_body != std::string::npos) {
     // Fold again from the checkpoint before the match to a little past the excerpt's end, noting
