@@ -1,6 +1,6 @@
 # Writes OUT: one byte array per file of INPUTS ("|"-separated) and a lookup by base name.
 string(REPLACE "|" ";" INPUTS "${INPUTS}")
-set(body "// Generated from the files it embeds; do not edit.\n#include <cstddef>\n#include <cstring>\n#include <span>\n#include <string_view>\n\nnamespace {\nstruct Entry { const char* name; const unsigned char* data; std::size_t size; };\n")
+set(body "// Generated from the files it embeds; do not edit.\n#include \"${PREFIX}.h\"\n\n#include <cstddef>\n#include <cstring>\n#include <span>\n#include <string_view>\n\nnamespace {\nstruct Entry { const char* name; const unsigned char* data; std::size_t size; };\n")
 set(table "")
 set(i 0)
 foreach(f IN LISTS INPUTS)

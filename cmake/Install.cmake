@@ -11,64 +11,62 @@ endif()
 set(MV_APP_ID org.manualviewer.Viewer)
 set(MV_BUNDLE_DIR lib/manual-viewer)
 
-if(TARGET manual-viewer)
-  install(TARGETS manual-viewer RUNTIME DESTINATION ${MV_BUNDLE_DIR})
-  # The installed executable is stripped; its debug symbols go with the component `debug` (the
-  # package manual-viewer-dbgsym), filed by build ID under PREFIX/lib/debug.
-  set(mv_split "
-    set(MV_BUILT \"$<TARGET_FILE:manual-viewer>\")
-    set(MV_DEBUG_FILE \"${PROJECT_BINARY_DIR}/debug-info/manual-viewer.debug\")
-    set(MV_OBJCOPY \"${CMAKE_OBJCOPY}\")
-    set(MV_STRIP \"${CMAKE_STRIP}\")
-    set(MV_READELF \"${CMAKE_READELF}\")")
-  install(CODE "${mv_split}
-    set(MV_SPLIT strip)
-    set(MV_INSTALLED \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MV_BUNDLE_DIR}/manual-viewer\")
-    include(\"${PROJECT_SOURCE_DIR}/cmake/SplitDebugInfo.cmake\")")
-  install(CODE "${mv_split}
-    set(MV_SPLIT debug)
-    set(MV_DEBUG_ROOT \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/debug\")
-    include(\"${PROJECT_SOURCE_DIR}/cmake/SplitDebugInfo.cmake\")
-    # Debian's debug packages share their main package's documents through a link.
-    set(doc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc\")
-    file(MAKE_DIRECTORY \"\${doc}\")
-    file(CREATE_LINK manual-viewer \"\${doc}/manual-viewer-dbgsym\" SYMBOLIC)"
-    COMPONENT debug)
-  install(DIRECTORY "${MV_MANUAL_DIR}/" DESTINATION ${MV_BUNDLE_DIR}/Help COMPONENT manual)
-  install(CODE "
-    set(MV_MANUAL_SOURCE \"${MV_MANUAL_DIR}\")
-    set(MV_MANUAL_DEST \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MV_BUNDLE_DIR}/Help\")
-    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallManualLinks.cmake\")
-  " COMPONENT manual)
-  # A relative link, so the bundle can move with its prefix; the program finds its Help folder
-  # through its own resolved path, not through the link.
-  install(CODE "
-    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
-    file(MAKE_DIRECTORY \"\${bin}\")
-    file(CREATE_LINK ../${MV_BUNDLE_DIR}/manual-viewer \"\${bin}/manual-viewer\" SYMBOLIC)
-    message(STATUS \"Installing: \${bin}/manual-viewer -> ../${MV_BUNDLE_DIR}/manual-viewer\")
-    set(MV_BIN_COMMAND \"\${CMAKE_INSTALL_PREFIX}/bin/manual-viewer\")
-    configure_file(\"${PROJECT_SOURCE_DIR}/data/${MV_APP_ID}.desktop.in\"
-                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/${MV_APP_ID}.desktop\"
-                   @ONLY)
-  ")
-  install(FILES data/${MV_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-  foreach(size 16 24 32 48)
-    install(FILES assets/icon-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
-            RENAME ${MV_APP_ID}.png)
-  endforeach()
-  install(FILES assets/app.svg DESTINATION share/icons/hicolor/scalable/apps
-          RENAME ${MV_APP_ID}.svg)
-  # The package's documents where Debian keeps them: the copyright in the machine-readable
-  # format, and the changelog compressed as policy asks (gzip -9, no time stamp, so that two
-  # builds of one source give the same file).
-  set(mv_changelog_gz "${PROJECT_BINARY_DIR}/changelog.gz")
-  add_custom_command(OUTPUT "${mv_changelog_gz}"
-                     COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/data/changelog" > "${mv_changelog_gz}"
-                     DEPENDS "${PROJECT_SOURCE_DIR}/data/changelog" VERBATIM)
-  add_custom_target(package-changelog ALL DEPENDS "${mv_changelog_gz}")
-  install(FILES data/copyright "${mv_changelog_gz}" DESTINATION share/doc/manual-viewer)
-endif()
+install(TARGETS manual-viewer RUNTIME DESTINATION ${MV_BUNDLE_DIR})
+# The installed executable is stripped; its debug symbols go with the component `debug` (the
+# package manual-viewer-dbgsym), filed by build ID under PREFIX/lib/debug.
+set(mv_split "
+  set(MV_BUILT \"$<TARGET_FILE:manual-viewer>\")
+  set(MV_DEBUG_FILE \"${PROJECT_BINARY_DIR}/debug-info/manual-viewer.debug\")
+  set(MV_OBJCOPY \"${CMAKE_OBJCOPY}\")
+  set(MV_STRIP \"${CMAKE_STRIP}\")
+  set(MV_READELF \"${CMAKE_READELF}\")")
+install(CODE "${mv_split}
+  set(MV_SPLIT strip)
+  set(MV_INSTALLED \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MV_BUNDLE_DIR}/manual-viewer\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/SplitDebugInfo.cmake\")")
+install(CODE "${mv_split}
+  set(MV_SPLIT debug)
+  set(MV_DEBUG_ROOT \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/debug\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/SplitDebugInfo.cmake\")
+  # Debian's debug packages share their main package's documents through a link.
+  set(doc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc\")
+  file(MAKE_DIRECTORY \"\${doc}\")
+  file(CREATE_LINK manual-viewer \"\${doc}/manual-viewer-dbgsym\" SYMBOLIC)"
+  COMPONENT debug)
+install(DIRECTORY "${MV_MANUAL_DIR}/" DESTINATION ${MV_BUNDLE_DIR}/Help COMPONENT manual)
+install(CODE "
+  set(MV_MANUAL_SOURCE \"${MV_MANUAL_DIR}\")
+  set(MV_MANUAL_DEST \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MV_BUNDLE_DIR}/Help\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallManualLinks.cmake\")
+" COMPONENT manual)
+# A relative link, so the bundle can move with its prefix; the program finds its Help folder
+# through its own resolved path, not through the link.
+install(CODE "
+  set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+  file(MAKE_DIRECTORY \"\${bin}\")
+  file(CREATE_LINK ../${MV_BUNDLE_DIR}/manual-viewer \"\${bin}/manual-viewer\" SYMBOLIC)
+  message(STATUS \"Installing: \${bin}/manual-viewer -> ../${MV_BUNDLE_DIR}/manual-viewer\")
+  set(MV_BIN_COMMAND \"\${CMAKE_INSTALL_PREFIX}/bin/manual-viewer\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/data/${MV_APP_ID}.desktop.in\"
+                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/${MV_APP_ID}.desktop\"
+                 @ONLY)
+")
+install(FILES data/${MV_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+foreach(size 16 24 32 48)
+  install(FILES assets/icon-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+          RENAME ${MV_APP_ID}.png)
+endforeach()
+install(FILES assets/app.svg DESTINATION share/icons/hicolor/scalable/apps
+        RENAME ${MV_APP_ID}.svg)
+# The package's documents where Debian keeps them: the copyright in the machine-readable
+# format, and the changelog compressed as policy asks (gzip -9, no time stamp, so that two
+# builds of one source give the same file).
+set(mv_changelog_gz "${PROJECT_BINARY_DIR}/changelog.gz")
+add_custom_command(OUTPUT "${mv_changelog_gz}"
+                   COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/data/changelog" > "${mv_changelog_gz}"
+                   DEPENDS "${PROJECT_SOURCE_DIR}/data/changelog" VERBATIM)
+add_custom_target(package-changelog ALL DEPENDS "${mv_changelog_gz}")
+install(FILES data/copyright "${mv_changelog_gz}" DESTINATION share/doc/manual-viewer)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME manual-viewer)

@@ -8,8 +8,7 @@
 #include "platform/core/description_reader.h"
 #include "platform/core/graphics/icon_file.h"
 #include "window/startup.h"
-
-std::span<const unsigned char> window_files_find(std::string_view name);
+#include "window_files.h"
 
 TForm1* Form1 = nullptr;
 
