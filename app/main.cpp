@@ -6,7 +6,9 @@
 #include "platform/gtk/gtk_backend.h"
 
 int main(int argc, char** argv) {
-  auto backend = MakeGtkBackend(&argc, &argv);
+  // The program's name to the desktop; its window and manual pane are window/Unit1.*, the
+  // reader's behaviour in the pane platform/gtk/reader/.
+  auto backend = MakeGtkBackend(&argc, &argv, {.programName = "manual-viewer"});
   std::vector<std::string> args(argv, argv + argc);
   return RunViewer(*backend, std::move(args));
 }

@@ -32,7 +32,7 @@ WebKitWebContext* BrowserProfile::Context() {
   // starting, WebKit would abort the program; the manual (the vendor's own pages) is then shown
   // without the sandbox, and the reader is told so.
   if (std::optional<std::string> blocker = SandboxBlocker(SandboxFoldersOfThisProcess())) {
-    g_printerr("manual-viewer: the browser runs without its sandbox: %s\n", blocker->c_str());
+    g_printerr("%s: the browser runs without its sandbox: %s\n", g_get_prgname(), blocker->c_str());
   } else {
     webkit_web_context_set_sandbox_enabled(context_, TRUE);
   }

@@ -15,9 +15,9 @@ Result Guarded(Result fallback, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (const std::exception& e) {
-    g_warning("manual-viewer: exception in a GTK callback: %s", e.what());
+    g_warning("%s: exception in a GTK callback: %s", g_get_prgname(), e.what());
   } catch (...) {
-    g_warning("manual-viewer: unknown exception in a GTK callback");
+    g_warning("%s: unknown exception in a GTK callback", g_get_prgname());
   }
   return fallback;
 }

@@ -123,9 +123,9 @@ class GtkBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv) {
+std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBackendOptions& options) {
   // A stable program name gives the window a stable WM_CLASS, whatever the executable is called.
-  g_set_prgname("manual-viewer");
+  g_set_prgname(options.programName.c_str());
   TurnOffGraphicsDiskCache();
   DoWithoutAMissingSessionBus();
   ChooseRenderingBeforeInit();

@@ -37,7 +37,7 @@ void InstallLogWriter() {
 
 void MarkDisplayLost() {
   g_display_lost.store(true);
-  g_message("manual-viewer: the connection to the display was lost; ending");
+  g_message("%s: the connection to the display was lost; ending", g_get_prgname());
 }
 
 int OnDisplayIoError(Display*) {
