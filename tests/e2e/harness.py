@@ -96,6 +96,20 @@ def wait_until(predicate, timeout, what):
         time.sleep(0.05)
 
 
+def eventually(check, timeout=START_TIMEOUT):
+    """Runs `check` (a function making assertions about something that settles in its own time)
+    until it passes, and returns what it returns; after `timeout` its last failure stands. For
+    every assertion about the desktop's or the viewer's state, which a busy machine delays."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            return check()
+        except AssertionError:
+            if time.monotonic() > deadline:
+                raise
+        time.sleep(0.05)
+
+
 class PageListener:
     """A loopback HTTP server that records every request the manual page makes."""
 

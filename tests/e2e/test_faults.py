@@ -6,7 +6,7 @@ import socket
 import stat
 import unittest
 
-from harness import SECOND_PAGE_FILE, Session, wait_until
+from harness import SECOND_PAGE_FILE, Session, eventually, wait_until
 
 # Every folder a program may keep state in, each given its own empty folder.
 STATE_FOLDERS = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
@@ -149,7 +149,7 @@ class PageProcessTest(unittest.TestCase):
                 wait_until(lambda: len(session.listener.reports("loaded")) > death, 30,
                            "the page to load again after death %d" % death)
                 session.assert_viewer_running()
-                self.assertEqual(session.windows_of_type("NORMAL"), [window])
+                eventually(lambda: self.assertEqual(session.windows_of_type("NORMAL"), [window]))
                 self.assertFalse(set(killed) & set(web_processes(session.viewer.pid)))
             session.wait_for_focus(window)
             session.key("Escape")

@@ -12,7 +12,7 @@ import stat
 import subprocess
 import unittest
 
-from harness import START_TIMEOUT, Session, wait_until
+from harness import START_TIMEOUT, Session, eventually, wait_until
 
 PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Page %(name)s</title>
@@ -174,7 +174,8 @@ class LinksTest(unittest.TestCase):
         with ReaderSession() as session:
             self.assertEqual(session.follow("blank")["page"], "two")
             self.assertEqual(session.follow("open")["page"], "one")
-            self.assertEqual(session.windows_of_type("NORMAL"), [session.window])
+            eventually(lambda: self.assertEqual(session.windows_of_type("NORMAL"),
+                                                [session.window]))
             self.assertEqual(handed_out(session.opened), [])
 
     def test_web_and_mail_links_go_to_the_desktop_and_the_pane_stays(self):
@@ -281,7 +282,10 @@ class ZoomPrintTest(unittest.TestCase):
                 wait_until(lambda: not session.windows("Print"), START_TIMEOUT,
                            "the print dialog to close")
                 session.assert_viewer_running()
-                self.assertEqual(session.windows_of_type("NORMAL"), [session.window])
+                # Right after the dialog has gone the window list may still be settling (a
+                # window vanishing under xdotool's search fails the search): wait for it.
+                eventually(lambda: self.assertEqual(session.windows_of_type("NORMAL"),
+                                                    [session.window]))
                 session.wait_for_focus(session.window)
             session.x("setxkbmap", "-layout", "us", check=True)
 

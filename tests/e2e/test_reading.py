@@ -7,7 +7,7 @@ import time
 import unittest
 
 import accessibility as a11y
-from harness import START_TIMEOUT, Session, wait_until
+from harness import START_TIMEOUT, Session, eventually, wait_until
 
 # A tall page: a word four times (once with a capital), a Persian word twice in a right-to-left
 # paragraph, a Russian one twice (once with a capital), two links at the top; it reports its size, scrolling, keys and focused links.
@@ -281,28 +281,33 @@ class AccessibilityTest(unittest.TestCase):
             def page_tree():
                 tree = a11y.tree(session)
                 return tree if a11y.find(tree, role="document web") else None
-            tree = wait_until(page_tree, START_TIMEOUT, "the page on the accessibility bus")
-            frames = a11y.find(tree, role="frame", name="User's Manual")
-            self.assertEqual(len(frames), 1)
-            documents = a11y.find(frames[0], role="document web")
-            self.assertEqual([d["name"] for d in documents], ["Reading test"])
-            document = documents[0]
-            self.assertEqual([h["text"] for h in a11y.find(document, role="heading")],
-                             ["Reading test"])
-            self.assertEqual([link["name"] for link in a11y.find(document, role="link")],
-                             ["First link", "second link"])
-            text = a11y.all_text(document)
-            self.assertIn("Under the apple tree.", text)
-            self.assertIn("کتاب دوم", text)
+            wait_until(page_tree, START_TIMEOUT, "the page on the accessibility bus")
+
+            # The browser fills in the page's objects in its own time: each look is a new one.
+            def page_described():
+                frames = a11y.find(a11y.tree(session), role="frame", name="User's Manual")
+                self.assertEqual(len(frames), 1)
+                documents = a11y.find(frames[0], role="document web")
+                self.assertEqual([d["name"] for d in documents], ["Reading test"])
+                document = documents[0]
+                self.assertEqual([h["text"] for h in a11y.find(document, role="heading")],
+                                 ["Reading test"])
+                self.assertEqual([link["name"] for link in a11y.find(document, role="link")],
+                                 ["First link", "second link"])
+                text = a11y.all_text(document)
+                self.assertIn("Under the apple tree.", text)
+                self.assertIn("کتاب دوم", text)
+            eventually(page_described)
 
             # The find bar's entry and its count.
             session.key("ctrl+f")
             session.type("apple")
             session.wait_for_status("1 of 4")
-            tree = a11y.tree(session)
-            entries = a11y.find(tree, name="Find in page")
-            self.assertEqual([e.get("text") for e in entries], ["apple"])
-            self.assertTrue(entries[0]["focused"])
+            def entry_described():
+                entries = a11y.find(a11y.tree(session), name="Find in page")
+                self.assertEqual([e.get("text") for e in entries], ["apple"])
+                self.assertTrue(entries[0]["focused"])
+            eventually(entry_described)
             # Its close button, pressed as a screen reader would: the bar goes, the window holds
             # the focus again and Escape ends the viewer.
             self.assertTrue(a11y.press(session, "Close"))
@@ -317,10 +322,15 @@ class AccessibilityTest(unittest.TestCase):
             def dialog():
                 found = a11y.find(a11y.tree(session), role="dialog")
                 return found[0] if found else None
-            box = wait_until(dialog, START_TIMEOUT, "the credits box on the accessibility bus")
-            self.assertEqual(box["name"], "User's Manual")
-            self.assertIn("Dr. Tarvendel", a11y.all_text(box))
-            self.assertEqual([b["name"] for b in a11y.find(box, role="push button")], ["OK"])
+            wait_until(dialog, START_TIMEOUT, "the credits box on the accessibility bus")
+
+            def box_described():
+                box = dialog()
+                self.assertIsNotNone(box)
+                self.assertEqual(box["name"], "User's Manual")
+                self.assertIn("Dr. Tarvendel", a11y.all_text(box))
+                self.assertEqual([b["name"] for b in a11y.find(box, role="push button")], ["OK"])
+            eventually(box_described)
             self.assertTrue(a11y.press(session, "OK"))
             session.wait_for_window()
             session.listener.wait_for("loaded")

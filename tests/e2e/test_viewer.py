@@ -8,7 +8,8 @@ import re
 import signal
 import unittest
 
-from harness import (CAPTION, DISPLAY_SERVER, SCREEN_HEIGHT, SCREEN_WIDTH, Session, wait_until,
+from harness import (CAPTION, DISPLAY_SERVER, SCREEN_HEIGHT, SCREEN_WIDTH, Session, eventually,
+                     wait_until,
                      x11_only)
 
 CLIENT_WIDTH, CLIENT_HEIGHT = 944, 692
@@ -49,8 +50,11 @@ class StartupTest(unittest.TestCase):
     def check_window_and_page(self, session):
         window = session.wait_for_window()
         page = session.listener.wait_for("loaded")
-        self.assertEqual(session.geometry(window)[2:], (CLIENT_WIDTH, CLIENT_HEIGHT))
-        assert_frame_centred(self, session, window)
+        # The window manager frames and places the window in its own time.
+        def placed():
+            self.assertEqual(session.geometry(window)[2:], (CLIENT_WIDTH, CLIENT_HEIGHT))
+            assert_frame_centred(self, session, window)
+        eventually(placed)
         # The browser fills the pane, one pixel inside its bevel.
         self.assertEqual((int(page["w"]), int(page["h"])),
                          (CLIENT_WIDTH - 2 * BEVEL, CLIENT_HEIGHT - 2 * BEVEL))
@@ -72,8 +76,9 @@ class StartupTest(unittest.TestCase):
                 session.start_viewer()
                 window = self.check_window_and_page(session)
                 if window_manager and not session.wayland:
-                    self.assertNotEqual(session.frame_extents(window), (0, 0, 0, 0),
-                                        "the window manager should frame the window")
+                    eventually(lambda: self.assertNotEqual(
+                        session.frame_extents(window), (0, 0, 0, 0),
+                        "the window manager should frame the window"))
                 session.wait_for_focus(window)
                 session.key("Escape")
                 self.assertEqual(session.wait_for_exit(), 0)
@@ -88,13 +93,15 @@ class StartupTest(unittest.TestCase):
             session.start_viewer(extra_env={"GDK_DPI_SCALE": "1.5"})
             window = session.wait_for_window()
             page = session.listener.wait_for("loaded")
-            width, height = session.geometry(window)[2:]
-            self.assertEqual((width, height), (SCREEN_WIDTH, SCREEN_HEIGHT))
-            # WebKit zooms the page by the same factor, so the page counts fewer, larger pixels.
-            self.assertAlmostEqual(int(page["w"]) * 1.5, width - 2 * BEVEL, delta=2)
-            self.assertAlmostEqual(int(page["h"]) * 1.5, height - 2 * BEVEL, delta=2)
-            if not session.wayland:
-                assert_frame_centred(self, session, window)
+            def scaled():
+                width, height = session.geometry(window)[2:]
+                self.assertEqual((width, height), (SCREEN_WIDTH, SCREEN_HEIGHT))
+                # WebKit zooms the page by the same factor: the page counts fewer, larger pixels.
+                self.assertAlmostEqual(int(page["w"]) * 1.5, width - 2 * BEVEL, delta=2)
+                self.assertAlmostEqual(int(page["h"]) * 1.5, height - 2 * BEVEL, delta=2)
+                if not session.wayland:
+                    assert_frame_centred(self, session, window)
+            eventually(scaled)
 
     def test_a_screen_smaller_than_the_window_gets_it_shrunk_to_fit(self):
         screen = (800, 600)
@@ -102,21 +109,24 @@ class StartupTest(unittest.TestCase):
             session.start_viewer()
             window = session.wait_for_window()
             page = session.listener.wait_for("loaded")
-            left, top, width, height = session.geometry(window)
-            if session.wayland:
-                # The compositor tells a program nothing of the frame it draws around its window
-                # (sway's title bar and borders here), so the client area takes the whole screen,
-                # and where it goes is the compositor's choice.
-                self.assertEqual((width, height), screen)
-            else:
-                # Larger than the screen both ways, the outer frame fills it.
-                frame_left, frame_right, frame_top, frame_bottom = session.frame_extents(window)
-                self.assertEqual((left - frame_left, top - frame_top,
-                                  width + frame_left + frame_right,
-                                  height + frame_top + frame_bottom), (0, 0) + screen)
-            # The page follows the window's size.
-            self.assertEqual((int(page["w"]), int(page["h"])),
-                             (width - 2 * BEVEL, height - 2 * BEVEL))
+            def fitted():
+                left, top, width, height = session.geometry(window)
+                if session.wayland:
+                    # The compositor tells a program nothing of the frame it draws around its
+                    # window (sway's title bar and borders here), so the client area takes the
+                    # whole screen, and where it goes is the compositor's choice.
+                    self.assertEqual((width, height), screen)
+                else:
+                    # Larger than the screen both ways, the outer frame fills it.
+                    frame_left, frame_right, frame_top, frame_bottom = \
+                        session.frame_extents(window)
+                    self.assertEqual((left - frame_left, top - frame_top,
+                                      width + frame_left + frame_right,
+                                      height + frame_top + frame_bottom), (0, 0) + screen)
+                # The page follows the window's size.
+                self.assertEqual((int(page["w"]), int(page["h"])),
+                                 (width - 2 * BEVEL, height - 2 * BEVEL))
+            eventually(fitted)
             session.wait_for_page_drawn(window)
             session.wait_for_focus(window)
             session.key("Escape")
@@ -263,7 +273,7 @@ class InputTest(unittest.TestCase):
             # The page saw the key; give the viewer time to (wrongly) act on it too.
             session.listener.wait_for("key", where=lambda q: q["key"] == "Escape")
             self.assertTrue(session.stays_running(1.5), "Escape in the page ended the viewer")
-            self.assertEqual(session.windows_of_type("NORMAL"), [window])
+            eventually(lambda: self.assertEqual(session.windows_of_type("NORMAL"), [window]))
             # Alt+F4 makes the window manager ask the window to close (WM_DELETE_WINDOW).
             session.key("alt+F4")
             self.assertEqual(session.wait_for_exit(), 0)
@@ -281,7 +291,7 @@ class AboutTest(unittest.TestCase):
                 self.assertEqual(session.windows_of_type("NORMAL"), [],
                                  "the main window is up before the credits box is dismissed")
                 session.wait_for_focus(box)
-                assert_frame_centred(self, session, box)
+                eventually(lambda: assert_frame_centred(self, session, box))
                 if not session.wayland:  # xclip reads the clipboard of X11 only
                     # The box copies its caption and text on Ctrl+C, as the system box does.
                     session.key("ctrl+c")
@@ -333,7 +343,7 @@ class RobustnessTest(unittest.TestCase):
             session.start_viewer()
             window = session.wait_for_window()
             self.assertTrue(session.stays_running(3), "the viewer ended without its manual")
-            self.assertEqual(session.windows_of_type("NORMAL"), [window])
+            eventually(lambda: self.assertEqual(session.windows_of_type("NORMAL"), [window]))
             session.wait_for_focus(window)
             session.key("Escape")
             self.assertEqual(session.wait_for_exit(), 0)
