@@ -1,51 +1,62 @@
 #include "platform/gtk/windows_destroyed_elsewhere.h"
 
 #include <X11/Xlib.h>
+// Last: its min and max macros would break any standard header after it.
+#include <X11/Xlibint.h>  // XESetWireToEvent, XESetWireToError, xEvent, xError
 #include <gdk/gdkx.h>
-
-#include <unordered_set>
 
 namespace {
 
-XErrorHandler g_gdk_handler = nullptr;
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
 
-// Windows of ours that another client destroyed. GDK forgets a window as soon as it reads its
-// DestroyNotify, while errors about requests sent before then may still be on their way.
-std::unordered_set<XID>& DestroyedElsewhere() {
-  static std::unordered_set<XID> windows;
-  return windows;
-}
+// Set once the connection has brought the notice that another client destroyed one of our
+// windows. The server sends that notice before the error of any later request naming the window,
+// its children (which went with it) or the pictures drawn on them; Xlib reads both in that order
+// and runs the hooks below as it reads, so every such error finds the flag set.
+bool g_destroyed_elsewhere = false;
 
-GdkFilterReturn NoteDestruction(GdkXEvent* native, GdkEvent*, gpointer) {
-  const XEvent* event = static_cast<const XEvent*>(native);
-  if (event->type != DestroyNotify) return GDK_FILTER_CONTINUE;
-  const Window window = event->xdestroywindow.window;
-  // A window GDK still knows and has not destroyed itself went away under it. (The program's
-  // own destructions unregister the window before the server's notice comes back.)
-  GdkWindow* ours = gdk_x11_window_lookup_for_display(gdk_display_get_default(), window);
-  if (ours != nullptr && !gdk_window_is_destroyed(ours)) DestroyedElsewhere().insert(window);
-  return GDK_FILTER_CONTINUE;
-}
+WireToEvent g_next_wire_to_event = nullptr;
 
-int OnXError(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-    const XID resource = error->resourceid;
+Bool NoteDestruction(Display* display, XEvent* event, xEvent* wire) {
+  const Bool keep = g_next_wire_to_event(display, event, wire);
+  if (event->type == DestroyNotify) {
+    // A window GDK holds and has not destroyed itself (its own destructions mark the window
+    // destroyed before the request goes out). Only GDK's table is read: Xlib is locked here.
     GdkDisplay* gdk = gdk_x11_lookup_xdisplay(display);
-    // A window GDK still holds cannot be invalid unless another client destroyed it; its
-    // DestroyNotify is queued behind this error.
-    if (DestroyedElsewhere().count(resource) != 0 ||
-        (gdk != nullptr && gdk_x11_window_lookup_for_display(gdk, resource) != nullptr)) {
-      return 0;
-    }
+    GdkWindow* ours = gdk != nullptr
+                          ? gdk_x11_window_lookup_for_display(gdk, event->xdestroywindow.window)
+                          : nullptr;
+    if (ours != nullptr && !gdk_window_is_destroyed(ours)) g_destroyed_elsewhere = true;
   }
-  return g_gdk_handler != nullptr ? g_gdk_handler(display, error) : 0;
+  return keep;
+}
+
+// Each error code's hook from before ours (Xlib has one per code, 1 to 255).
+constexpr int kErrorCodes = 256;
+WireToError g_next_wire_to_error[kErrorCodes] = {};  // NOLINT(*-avoid-c-arrays)
+
+// Xlib's hook for turning an error off the wire into one to report: it runs before any error
+// handler, also while GDK has swapped in its own for an error trap. False drops the error. After
+// such a destruction every error is dropped: besides requests naming the windows and their
+// pictures, those that used what those requests failed to make (a pixmap, a graphics context)
+// fail too, and the program is ending through its close anyway.
+Bool ReportError(Display* display, XErrorEvent* error, xError* wire) {
+  if (g_destroyed_elsewhere) return False;
+  WireToError next = g_next_wire_to_error[error->error_code];
+  return next != nullptr ? next(display, error, wire) : True;
 }
 
 }  // namespace
 
 void SurviveWindowsDestroyedElsewhere() {
   GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr || !GDK_IS_X11_DISPLAY(display) || g_gdk_handler != nullptr) return;
-  gdk_window_add_filter(nullptr, &NoteDestruction, nullptr);
-  g_gdk_handler = XSetErrorHandler(&OnXError);
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display) || g_next_wire_to_event != nullptr) {
+    return;
+  }
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  g_next_wire_to_event = XESetWireToEvent(xdisplay, DestroyNotify, &NoteDestruction);
+  for (int code = 1; code < kErrorCodes; ++code) {
+    g_next_wire_to_error[code] = XESetWireToError(xdisplay, code, &ReportError);
+  }
 }
