@@ -475,7 +475,9 @@ class Session:
             # Wayland tells other clients nothing of a window's type. A message box is the low
             # one: a few lines of text and a button, under 300 pixels, where the main window
             # takes at least 600 even on the smallest screen the tests use.
-            return self._wayland_window_type(self._view(window))
+            # A window gone since it was listed has no type, as xprop finds none on X11.
+            views = [v for v in self._views() if v["id"] == window]
+            return self._wayland_window_type(views[0]) if views else ""
         return self.x("xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE").split("=")[-1].strip()
 
     def app_id(self, window):

@@ -102,8 +102,26 @@ class ReadingSession(Session):
         rows = self.screenshot(left, top, 600, 250)
         return sum(1 for row in rows for pixel in row if pixel == (255, 255, 0))
 
-    def type(self, text):
-        self.x("xdotool", "type", "--delay", "20", text, check=True)
+    def type(self, text, attempts=3):
+        """Types `text` into the find bar's entry, which holds the focus, and waits until the
+        entry holds it. Letters that are not on the keyboard's layout xdotool types by remapping a
+        spare key for each and mapping it back at the end; on a busy X server the viewer can read
+        the keys after that and get nothing or another letter. Then the entry's text is selected
+        and typed again."""
+        held = []
+        def typed():
+            held[:] = [e.get("text") for e in a11y.find(a11y.tree(self), name="Find in page")]
+            return text in held
+        for attempt in range(attempts):
+            if attempt > 0:
+                self.key("ctrl+a")
+            self.x("xdotool", "type", "--delay", "20", text, check=True)
+            try:
+                wait_until(typed, 10, "the find bar to hold %r" % text)
+                return
+            except AssertionError as e:
+                if attempt == attempts - 1:
+                    raise AssertionError("%s; it held %r" % (e, held)) from None
 
 
 class FindTest(unittest.TestCase):
