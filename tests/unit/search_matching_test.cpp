@@ -1,6 +1,7 @@
 // Matching as readers expect it: case and accents ignored, words found by ICU's boundaries in any
 // script, all words required, quoted phrases, and the ranking of the pages found.
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
 
 #include <string>
 #include <vector>
@@ -189,6 +190,34 @@ TEST(SearchExcerpt, ALongPageIsCutAroundTheFirstMatch) {
   EXPECT_EQ(e.first_match, "needle");
   EXPECT_NE(e.text.find("filler1999"), std::string::npos);
   EXPECT_NE(e.text.front(), ' ');
+}
+
+bool IsUtf8(const std::string& s) {
+  for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
+    UChar32 c = 0;
+    U8_NEXT(s.data(), i, n, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+TEST(SearchExcerpt, TextWithoutBlanksIsCutBetweenCharacters) {
+  TextFolder folder;
+  std::string body;
+  for (int i = 0; i < 100; ++i) body += "\u65e5\u672c\u8a9e";
+  body += "\u691c\u7d22";
+  for (int i = 0; i < 100; ++i) body += "\u65e5\u672c\u8a9e";
+  const Excerpt e = ExcerptFor(folder, "\u691c\u7d22", body);
+  EXPECT_TRUE(e.cut_before && e.cut_after);
+  EXPECT_TRUE(IsUtf8(e.text));
+  EXPECT_EQ(e.first_match, "\u691c\u7d22");
+  ASSERT_EQ(e.marks.size(), 1u);
+  // The page's start, when the match is in the title alone, is cut between characters too.
+  const IndexedPage page = IndexPage("p.html", Text("\u691c\u7d22", body.substr(0, 600)), folder);
+  const SearchQuery q = ParseQuery("\u691c\u7d22", folder);
+  const auto match = MatchPage(page, q);
+  ASSERT_TRUE(match);
+  EXPECT_TRUE(IsUtf8(MakeExcerpt(page, q, *match, folder).text));
 }
 
 TEST(SearchExcerpt, AMatchInTheTitleAloneShowsThePagesStart) {

@@ -23,19 +23,25 @@ std::size_t CharStart(const std::string& s, std::size_t pos) {
   return pos;
 }
 
-// The stretch of body text to show around [match_begin, match_end): cut at blanks where there
-// is one near enough, so that words stay whole.
+// The stretch of body text to show around [match_begin, match_end): cut at a blank where there
+// is one near the cut, so that words stay whole, else (text written without spaces) at a
+// character.
 std::pair<std::size_t, std::size_t> ExcerptWindow(const std::string& body, std::size_t match_begin,
                                                   std::size_t match_end) {
+  constexpr std::size_t kNear = 40;
   std::size_t begin = match_begin > kExcerptBefore ? match_begin - kExcerptBefore : 0;
   if (begin > 0) {
     const std::size_t blank = body.find_first_of(" \n", begin);
-    begin = blank != std::string::npos && blank < match_begin ? blank + 1 : CharStart(body, begin);
+    begin = blank != std::string::npos && blank < match_begin && blank < begin + kNear
+                ? blank + 1
+                : CharStart(body, begin);
   }
   std::size_t end = std::min(body.size(), std::max(match_end, match_begin + kExcerptAfter));
   if (end < body.size()) {
     const std::size_t blank = body.find_last_of(" \n", end);
-    end = blank != std::string::npos && blank > match_end ? blank : CharStart(body, end);
+    end = blank != std::string::npos && blank >= match_end && blank + kNear > end
+              ? blank
+              : CharStart(body, end);
   }
   return {begin, end};
 }
@@ -158,7 +164,7 @@ Excerpt MakeExcerpt(const IndexedPage& page, const SearchQuery& query, const Pag
       units.reserve(to - from.source + 1);
       folder.Fold(std::string_view(body).substr(from.source, to - from.source), folded,
                   {.units = &units});
-      if (to == body.size() || units.empty()) break;
+      if (to == body.size()) break;
       const FoldUnit* last_unit = UnitAt(units, last);
       if (last_unit && units.back().source_end >= last_unit->source_end + kExcerptAfter + 32) break;
     }
