@@ -13,6 +13,8 @@ packages=(
   llvm
   # the search of the whole manual: ICU for words and folding, libxml2's HTML parser for the text
   libicu-dev libxml2-dev
+  # the search's end-to-end test builds a Sphinx manual; its benchmark reads Python's documentation
+  python3-sphinx python3-doc
   # run: fonts the window description names resolve through fontconfig to these
   fonts-dejavu-core
   # tests: a private X server and session bus, and the tools that drive the real window
