@@ -102,26 +102,27 @@ class ReadingSession(Session):
         rows = self.screenshot(left, top, 600, 250)
         return sum(1 for row in rows for pixel in row if pixel == (255, 255, 0))
 
-    def type(self, text, attempts=3):
+    def type(self, text):
         """Types `text` into the find bar's entry, which holds the focus, and waits until the
-        entry holds it. Letters that are not on the keyboard's layout xdotool types by remapping a
-        spare key for each and mapping it back at the end; on a busy X server the viewer can read
-        the keys after that and get nothing or another letter. Then the entry's text is selected
-        and typed again."""
+        entry holds it. A letter the keyboard's layout lacks xdotool types by remapping a spare
+        key for a moment, and GTK, which reads the keyboard's map when it gets to the key, may
+        read it after that moment on a busy machine and get nothing. So Persian text is typed on
+        a Persian layout, kept until the entry holds the text."""
+        persian = any("\u0600" <= letter <= "\u06ff" for letter in text)
+        if persian:
+            self.x("setxkbmap", "-layout", "ir", check=True)
         held = []
         def typed():
             held[:] = [e.get("text") for e in a11y.find(a11y.tree(self), name="Find in page")]
             return text in held
-        for attempt in range(attempts):
-            if attempt > 0:
-                self.key("ctrl+a")
+        try:
             self.x("xdotool", "type", "--delay", "20", text, check=True)
-            try:
-                wait_until(typed, 10, "the find bar to hold %r" % text)
-                return
-            except AssertionError as e:
-                if attempt == attempts - 1:
-                    raise AssertionError("%s; it held %r" % (e, held)) from None
+            wait_until(typed, START_TIMEOUT, "the find bar to hold %r" % text)
+        except AssertionError as e:
+            raise AssertionError("%s; it held %r" % (e, held)) from None
+        finally:
+            if persian:
+                self.x("setxkbmap", "-layout", "us", check=True)
 
 
 class FindTest(unittest.TestCase):
@@ -178,7 +179,7 @@ class FindTest(unittest.TestCase):
             session.click(session.window, 400, 400)
             self.assertEqual(session.report_after("key", lambda: session.key("Escape"))["key"],
                              "Escape")
-            self.assertEqual(session.find_bar_status(), "1 of 4")
+            eventually(lambda: self.assertEqual(session.find_bar_status(), "1 of 4"))
             session.key("ctrl+f")
             session.report_after("resized", lambda: session.key("Escape"),
                                  where=lambda q: int(q["h"]) == PAGE_HEIGHT)

@@ -10,7 +10,7 @@ import subprocess
 import unittest
 
 import accessibility as a11y
-from harness import START_TIMEOUT, Session, wait_until
+from harness import START_TIMEOUT, Session, eventually, wait_until
 
 # Reports every page the pane shows, and where it is scrolled to once it has settled.
 PROBE = """
@@ -162,14 +162,19 @@ class SearchTest(unittest.TestCase):
             session.type("quokka")
             session.wait_for_find_text("quokka")
             session.key("ctrl+shift+f")
-            results = session.document("Search: quokka", "after Ctrl+Shift+F")
-            text = a11y.all_text(results)
-            self.assertIn("3 pages found for", text)
-            links = [link["name"] for link in a11y.find(results, role="link")]
-            # Where the word stands in a heading or the title first; then how often.
-            self.assertEqual(len(links), 3, links)
-            self.assertTrue(links[0].startswith("Setting up"), links)
-            self.assertIn("guide/setup.html", text)
+
+            # The results page's objects reach the accessibility bus in their own time.
+            def results_listed():
+                results = session.document("Search: quokka", "after Ctrl+Shift+F")
+                text = a11y.all_text(results)
+                self.assertIn("3 pages found for", text)
+                links = [link["name"] for link in a11y.find(results, role="link")]
+                # Where the word stands in a heading or the title first; then how often.
+                self.assertEqual(len(links), 3, links)
+                self.assertTrue(links[0].startswith("Setting up"), links)
+                self.assertIn("guide/setup.html", text)
+                return links
+            links = eventually(results_listed)
 
             # Following a result: the page, scrolled to its first match, the bar open on it.
             seen = session.pages_seen("/guide/setup.html")
@@ -209,21 +214,23 @@ class SearchTest(unittest.TestCase):
             session.type_into_find_bar("\u06a9\u062a\u0627\u0628")
             session.wait_for_status("Not found", "on the start page")
             self.assertTrue(a11y.press(session, "Search all pages"))
-            results = session.document("Search: \u06a9\u062a\u0627\u0628")
-            text = a11y.all_text(results)
-            self.assertIn("1 page found for", text)
-            self.assertIn("1 page could not be read.", text)
-            self.assertEqual([link["name"] for link in a11y.find(results, role="link")],
-                             ["<b>Books</b> & more"])
-            self.assertIn("\u0627\u06cc\u0646 \u0643\u062a\u0627\u0628", text)
+            def results_listed():
+                results = session.document("Search: \u06a9\u062a\u0627\u0628")
+                text = a11y.all_text(results)
+                self.assertIn("1 page found for", text)
+                self.assertIn("1 page could not be read.", text)
+                self.assertEqual([link["name"] for link in a11y.find(results, role="link")],
+                                 ["<b>Books</b> & more"])
+                self.assertIn("\u0627\u06cc\u0646 \u0643\u062a\u0627\u0628", text)
+            eventually(results_listed)
 
             # A word on no page.
             session.key("ctrl+a")
             session.type("zzyzzx")
             session.wait_for_find_text("zzyzzx")
             session.key("ctrl+shift+f")
-            results = session.document("Search: zzyzzx")
-            self.assertIn("No pages found for", a11y.all_text(results))
+            eventually(lambda: self.assertIn(
+                "No pages found for", a11y.all_text(session.document("Search: zzyzzx"))))
 
             # A page written while the viewer runs is read at the next search.
             session.write("new/later.html", "<title>Later</title><p>Now zzyzzx is here.</p>")
