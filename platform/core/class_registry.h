@@ -99,14 +99,14 @@ TCodec<TColor> ColorCodec();
 template <class E>
 TCodec<E> EnumCodec(std::vector<std::string> names) {
   return {[names](const TPropertyValue& v) { return static_cast<E>(AsEnum(v, names)); },
-          [names](const E& e) -> std::optional<TPropertyValue> {
+          [names = std::move(names)](const E& e) -> std::optional<TPropertyValue> {
             return TPropertyValue::Name(names.at(static_cast<std::size_t>(e)));
           }};
 }
 template <class S>
 TCodec<S> SetCodec(std::vector<std::string> names) {
   return {[names](const TPropertyValue& v) { return static_cast<S>(AsSet(v, names)); },
-          [names](const S& s) -> std::optional<TPropertyValue> {
+          [names = std::move(names)](const S& s) -> std::optional<TPropertyValue> {
             return SetValue(static_cast<unsigned>(s), names);
           }};
 }
