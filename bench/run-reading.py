@@ -419,6 +419,10 @@ class Run:
     def pss_mb(self):
         return sum(rb.memory_kb(pid)[0] for pid in self.tree()) / 1024
 
+    def pss_rss_mb(self):
+        sizes = [rb.memory_kb(pid) for pid in self.tree()]
+        return sum(p for p, _ in sizes) / 1024, sum(r for _, r in sizes) / 1024
+
     def cpu_ms(self):
         return sum(rb.cpu_ns(pid) for pid in self.tree()) / 1e6
 
@@ -495,11 +499,13 @@ def session_run(cand, ctx, folder, home, run_id, picture):
             return result
         x, y, _, _ = run.area()
         ctx.screen.move(x + 400, y + 60)
-        pss, latencies, back = [], [], []
+        pss, rss, latencies, back = [], [], [], []
 
         def sample(position):
             time.sleep(ctx.args.settle)
-            pss.append((position, run.pss_mb()))
+            p, r = run.pss_rss_mb()
+            pss.append((position, p))
+            rss.append((position, r))
 
         sample(0)
         retries = 0
@@ -550,6 +556,8 @@ def session_run(cand, ctx, folder, home, run_id, picture):
                       pss_10=at[10], pss_100=at[min(100, STEPS)], pss_200=at[STEPS],
                       pss_back=pss[-1][1], growth_10_200=at[STEPS] - at[10],
                       back_over_10=pss[-1][1] - at[10], back_steps=back_steps,
+                      rss_growth_10_200=dict(rss)[STEPS] - dict(rss)[10],
+                      rss_back_over_10=rss[-1][1] - dict(rss)[10],
                       procs=len(run.tree()),
                       retries=retries)
         if zoom is not None:
@@ -645,6 +653,8 @@ ROWS = [("session", "link_median", "page to page, median (ms)", "{:.1f}"),
         ("session", "pss_back", "PSS after going back (MB)", "{:.0f}"),
         ("session", "growth_10_200", "PSS growth, page 10 to 200 (MB)", "{:+.1f}"),
         ("session", "back_over_10", "PSS back, above page 10 (MB)", "{:+.1f}"),
+        ("session", "rss_growth_10_200", "RSS growth, page 10 to 200 (MB)", "{:+.1f}"),
+        ("session", "rss_back_over_10", "RSS back, above page 10 (MB)", "{:+.1f}"),
         ("session", "zoom_page_ms", "zoom drawn, manual page (ms)", "{:.0f}"),
         ("big", "first_paint_ms", "big page: first paint of the top (ms)", "{:.0f}"),
         ("big", "onload_ms", "big page: load event (ms)", "{:.0f}"),
@@ -681,7 +691,8 @@ def table(results, names, floor):
             cell = fmt.format(m[0]) + f" ({fmt.format(m[1])}–{fmt.format(m[2])})"
             base = med.get(floor, {}).get(key)
             if (base and name != floor and base[0] > 0 and m[0] > 0 and
-                    key not in ("growth_10_200", "back_over_10", "back_steps")):
+                    key not in ("growth_10_200", "back_over_10", "back_steps", "rss_growth_10_200",
+                                "rss_back_over_10")):
                 cell += f" **{m[0] / base[0]:.2f}×**"
             cells.append(cell)
         lines.append(f"| {title} | " + " | ".join(cells) + " |")
