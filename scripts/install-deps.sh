@@ -34,6 +34,9 @@ packages=(
   stress-ng
   # the reading-session benchmark draws its chart with matplotlib
   python3-matplotlib
+  # audio and video in the manual: GStreamer's WAV, WebM and VP8 elements; the media e2e test
+  # makes its video clip with gst-launch-1.0
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "platform/gtk/reader/file_links.h"
 #include "platform/gtk/reader/find_bar.h"
 #include "platform/gtk/reader/link_route.h"
+#include "platform/gtk/reader/manual_media.h"
 #include "platform/gtk/reader/manual_origin.h"
 #include "platform/gtk/reader/manual_search.h"
 #include "platform/gtk/reader/page_printer.h"
@@ -334,6 +335,7 @@ FindBar* ReaderFindBar(WebKitWebView* view) {
 void AttachReaderPolicy(WebKitWebView* view) {
   WatchDownloads(webkit_web_view_get_context(view));
   AttachFileLinks(view);
+  AttachManualMedia(view);
   auto* policy = new ReaderPolicy(view);
   g_object_set_data_full(G_OBJECT(view), kPolicyKey, policy,
                          [](gpointer data) { delete Self(data); });
