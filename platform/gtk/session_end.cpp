@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csetjmp>
+#include <cstddef>
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/wayland_display_loss.h"
@@ -15,6 +17,11 @@ namespace {
 
 // Set once the display is gone; read by the log writer, which may run on any thread.
 std::atomic<bool> g_display_lost{false};
+
+// Where the outermost main loop that RunLoopUnlessDisplayLost runs was entered; armed while it
+// runs. Only the user-interface thread touches these.
+std::jmp_buf g_loop_entry;        // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+bool g_loop_entry_armed = false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 // After the display is gone, work still under way (the rest of start-up after a message box,
 // the windows' destruction) can reach a GDK call that treats the dead connection as a fatal
@@ -86,8 +93,56 @@ gboolean SessionEndWatch::OnSignal(gpointer self) {
 
 void SessionEndWatch::OnDisplayLost(Display*, void* self) {
   g_display_lost.store(true);
-  // Called from deep inside an Xlib call; returning to it is what keeps the process alive.
+  // Called from deep inside an Xlib call, made by GDK, GTK or WebKit. Returning into that code
+  // is not safe: GDK goes on with what the failed request never filled in (its pointer query
+  // frees a button mask Xlib never allocated), and every timer and frame clock of the loop
+  // would run against the dead connection before a posted quit. So while a loop runs, it is
+  // left for good: the frames above its entry are abandoned, never resumed, and the program
+  // goes on where the loop was entered as if it had quit. Nothing of GDK's loop runs again.
+  if (g_loop_entry_armed && g_main_context_is_owner(g_main_context_default())) {
+    std::longjmp(g_loop_entry, 1);  // NOLINT(cert-err52-cpp): see above; no frame is resumed
+  }
+  // Outside a loop (start-up or clean-up code) the caller sees failed requests and goes on.
   GuardedVoid([&] { static_cast<SessionEndWatch*>(self)->EndOnce(); });
+}
+
+bool DisplayLost() { return g_display_lost.load(); }
+
+namespace {
+
+// Stack the program's clean-up may use after the loop was left, above the abandoned frames. Those
+// frames stay as they are: GObject keeps the records of the signal emissions under way in them
+// (a list through the stack), and reusing their memory makes every later signal emission, the
+// destruction of the windows' first of all, walk garbage.
+constexpr std::size_t kCleanUpStackBytes = std::size_t{1} << 20;
+
+[[gnu::noinline]] bool RunOutermostLoop(GMainLoop* loop) {
+  // NOLINTNEXTLINE(cert-err52-cpp): the way out of the loop when the display is lost
+  if (setjmp(g_loop_entry) != 0) {
+    g_loop_entry_armed = false;
+    return true;
+  }
+  g_loop_entry_armed = true;
+  g_main_loop_run(loop);
+  g_loop_entry_armed = false;
+  return false;
+}
+
+}  // namespace
+
+bool RunLoopUnlessDisplayLost(GMainLoop* loop) {
+  if (g_loop_entry_armed) {
+    // A nested loop: a lost display leaves the outermost one, and this one with it.
+    g_main_loop_run(loop);
+    return false;
+  }
+  // Reserved below this frame, never used here: the loop's frames lie below it.
+  // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays,modernize-avoid-c-arrays)
+  [[maybe_unused]] volatile char clean_up_stack[kCleanUpStackBytes];
+  clean_up_stack[kCleanUpStackBytes - 1] = 0;
+  const bool lost = RunOutermostLoop(loop);
+  clean_up_stack[0] = 0;  // Keeps this frame, and the room in it, until the loop has returned.
+  return lost;
 }
 
 void SessionEndWatch::EndOnce() {
