@@ -113,15 +113,24 @@ class SearchSession(Session):
         """Types `text` into the find bar's entry in place of what it holds. Letters that are not
         on the keyboard's layout xdotool types by remapping a spare key for each, and on a busy X
         server a few of them can get lost; then the text is typed again."""
-        for attempt in range(attempts):
-            self.key("ctrl+a")
-            self.type(text)
-            try:
-                self.wait_for_find_text(text, timeout=10)
-                return
-            except AssertionError:
-                if attempt == attempts - 1:
-                    raise
+        # GTK reads the keyboard's map when it gets to a key, possibly after xdotool has put
+        # its spare key back: Persian is typed on a Persian layout, kept until the entry has it.
+        persian = any("\u0600" <= letter <= "\u06ff" for letter in text)
+        if persian:
+            self.x("setxkbmap", "-layout", "ir", check=True)
+        try:
+            for attempt in range(attempts):
+                self.key("ctrl+a")
+                self.type(text)
+                try:
+                    self.wait_for_find_text(text, timeout=10)
+                    return
+                except AssertionError:
+                    if attempt == attempts - 1:
+                        raise
+        finally:
+            if persian:
+                self.x("setxkbmap", "-layout", "us", check=True)
 
     def back_button(self):
         """The mouse's back button over the page."""
