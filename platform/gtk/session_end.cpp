@@ -112,8 +112,9 @@ namespace {
 
 // Stack the program's clean-up may use after the loop was left, above the abandoned frames. Those
 // frames stay as they are: GObject keeps the records of the signal emissions under way in them
-// (a list through the stack), and reusing their memory makes every later signal emission, the
-// destruction of the windows' first of all, walk garbage.
+// (a list through the stack), and reusing their memory makes every later signal emission (the
+// destruction of the windows emits several) walk garbage. The destructors of C++ objects in the
+// abandoned frames never run: they hold nothing the process needs after its end.
 constexpr std::size_t kCleanUpStackBytes = std::size_t{1} << 20;
 
 [[gnu::noinline]] bool RunOutermostLoop(GMainLoop* loop) {
@@ -136,7 +137,8 @@ bool RunLoopUnlessDisplayLost(GMainLoop* loop) {
     g_main_loop_run(loop);
     return false;
   }
-  // Reserved below this frame, never used here: the loop's frames lie below it.
+  // Room in this frame, never used here: the loop's frames lie below it, and the clean-up after
+  // a loop left for good grows into this room instead of into them.
   // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays,modernize-avoid-c-arrays)
   [[maybe_unused]] volatile char clean_up_stack[kCleanUpStackBytes];
   clean_up_stack[kCleanUpStackBytes - 1] = 0;
