@@ -25,6 +25,17 @@ window.addEventListener("resize", function () { report("resized", size()); });
 window.addEventListener("scroll", function () { report("scrolled", "y=" + window.scrollY); });
 document.addEventListener("keydown", function (e) { report("key", "key=" + e.key); });
 document.addEventListener("focusin", function (e) { report("focused", "id=" + e.target.id); });
+// Where the selection starts: which paragraph, how far into its text.
+document.addEventListener("selectionchange", function () {
+  var selection = window.getSelection();
+  if (selection.rangeCount === 0) return;
+  var range = selection.getRangeAt(0);
+  var node = range.startContainer;
+  var paragraph = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+  var p = Array.prototype.indexOf.call(document.querySelectorAll("p"), paragraph.closest("p"));
+  report("selected", "p=" + p + "&o=" + range.startOffset + "&text=" +
+         encodeURIComponent(selection.toString()));
+});
 </script></head>
 <body>
 <h1>Reading test</h1>
@@ -187,12 +198,23 @@ class FindTest(unittest.TestCase):
             self.assertEqual(session.report_after("key", lambda: session.key("x"))["key"], "x")
             session.key("Escape")
             self.assertTrue(session.stays_running(1.0))
-            # F3 with the bar closed goes on to the next match: the last one is far down.
-            session.key("F3")
-            session.key("F3")
-            session.key("F3")
-            wait_until(lambda: any(int(q["y"]) > 2000 for q in session.listener.reports("scrolled")),
-                       START_TIMEOUT, "F3 to scroll to the last match")
+            # F3 with the bar closed goes on from the selection to the next match of the last
+            # search, one match a press and in order. The click above left the caret below the
+            # first paragraph, so the next match is the last one, far down; then the search
+            # wraps to the first two. Each press waits for the match it must select: presses
+            # sent blind can all be handled within one frame, whose single scroll report then
+            # shows only where the last one ended.
+            steps = ((4, 9, "the last match"), (1, 3, "the first match"),
+                     (1, 16, "the second match"))
+            for paragraph, offset, step in steps:
+                session.report_after(
+                    "selected", lambda: session.key("F3"), step="for F3 to " + step,
+                    where=lambda q, p=paragraph, o=offset: (q["p"], q["o"], q["text"].lower())
+                    == (str(p), str(o), "apple"))
+                if paragraph == 4:
+                    wait_until(lambda: any(int(q["y"]) > 2000
+                                           for q in session.listener.reports("scrolled")),
+                               START_TIMEOUT, "F3 to scroll to the last match")
             self.assertIsNone(session.find_bar_status())
 
 
