@@ -26,7 +26,6 @@ session's PSS and the link latencies (python3-matplotlib).
 
 import argparse
 import ctypes
-import importlib.util
 import json
 import os
 import re
@@ -38,12 +37,24 @@ import sys
 import tempfile
 import threading
 import time
+import types
 import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("run_bench", os.path.join(HERE, "run-bench.py"))
-rb = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(rb)
+
+
+def load_script(name, file):
+    """A script beside this one as a module: its file name has a dash, which import cannot take."""
+    path = os.path.join(HERE, file)
+    module = types.ModuleType(name)
+    module.__file__ = path
+    sys.modules[name] = module  # before it runs: dataclasses look their module up there
+    with open(path, encoding="utf-8") as source:
+        exec(compile(source.read(), path, "exec"), module.__dict__)
+    return module
+
+
+rb = load_script("run_bench", "run-bench.py")
 
 STEPS = 200          # links followed from the start page
 BACK = 100           # pages gone back after that

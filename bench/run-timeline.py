@@ -15,7 +15,7 @@ the milestones with each other, not with run-bench.py's figures.
 """
 
 import argparse
-import importlib.util
+import importlib
 import os
 import shutil
 import statistics
@@ -27,15 +27,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def _load(name, file):
-    spec = importlib.util.spec_from_file_location(name, os.path.join(HERE, file))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-rb = _load("run_bench", "run-bench.py")
-rr = _load("run_reading", "run-reading.py")
+sys.path.insert(0, HERE)
+# The reading benchmark loads the whole-program one; both are taken from it.
+rr = importlib.import_module("run-reading")
+rb = rr.rb
 
 HEADER = (0x2D, 0x4A, 0x6E)  # the start page's header band (run-bench.py's style sheet)
 
