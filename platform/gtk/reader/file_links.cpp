@@ -4,6 +4,7 @@
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/desktop_launch.h"
+#include "platform/gtk/reader/world_script.h"
 
 namespace {
 
@@ -39,12 +40,8 @@ void OnFileLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
 }  // namespace
 
 void AttachFileLinks(WebKitWebView* view) {
+  AddWorldScript(view, kScript, kWorld);
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      kWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler, kWorld);
   const std::string signal = std::string("script-message-received::") + kHandler;
   g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(OnFileLink), view, GConnectFlags{});

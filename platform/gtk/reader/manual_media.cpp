@@ -1,5 +1,7 @@
 #include "platform/gtk/reader/manual_media.h"
 
+#include "platform/gtk/reader/world_script.h"
+
 namespace {
 
 constexpr char kWorld[] = "manual-viewer-media";
@@ -82,11 +84,4 @@ constexpr char kScript[] = R"js((function () {
 
 }  // namespace
 
-void AttachManualMedia(WebKitWebView* view) {
-  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      kWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
-}
+void AttachManualMedia(WebKitWebView* view) { AddWorldScript(view, kScript, kWorld); }
