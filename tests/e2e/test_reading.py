@@ -7,6 +7,7 @@ import time
 import unittest
 
 import accessibility as a11y
+from find_bar import FindBarReading
 from harness import START_TIMEOUT, Session, eventually, wait_until
 
 # A tall page: a word four times (once with a capital), a Persian word twice in a right-to-left
@@ -53,10 +54,9 @@ SECOND_PAGE = """<!DOCTYPE html>
 </body></html>
 """
 PAGE_HEIGHT = 692 - 2  # the browser's height inside the pane's bevel
-STATUS = r"^(\d+ of \d+|Not found|\d+ match(es)?)$"
 
 
-class ReadingSession(Session):
+class ReadingSession(FindBarReading, Session):
     """The viewer on the test page, shown and with the window itself holding the focus."""
 
     def __init__(self, *args, **kwargs):
@@ -88,23 +88,6 @@ class ReadingSession(Session):
         action()
         return wait_until(lambda: [q for q in self.listener.reports(what)[seen:] if where(q)],
                           START_TIMEOUT, "the page to report %r %s" % (what, step))[-1]
-
-    def find_bar_status(self):
-        labels = [label for label in a11y.find(a11y.tree(self), role="label", text=STATUS)
-                  if label["showing"]]
-        return labels[0]["text"] if labels else None
-
-    def wait_for_status(self, expected, step=""):
-        seen = []
-        def reached():
-            seen.append(self.find_bar_status())
-            return seen[-1] == expected
-        try:
-            wait_until(reached, START_TIMEOUT, "the find bar to say %r %s" % (expected, step))
-        except AssertionError as e:
-            entries = a11y.find(a11y.tree(self), name="Find in page")
-            raise AssertionError("%s; it said %r, its entry held %r"
-                                 % (e, seen[-1], [n.get("text") for n in entries])) from None
 
     def highlighted_pixels(self):
         """How many pixels of the page's top show WebKit's find highlight (pure yellow, a colour

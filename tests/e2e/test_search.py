@@ -10,6 +10,7 @@ import subprocess
 import unittest
 
 import accessibility as a11y
+from find_bar import FindBarReading
 from harness import START_TIMEOUT, Session, eventually, wait_until
 
 # Reports every page the pane shows, and where it is scrolled to once it has settled.
@@ -30,7 +31,6 @@ START_PAGE = """<!DOCTYPE html>
 <script>%(probe)s</script></head>
 <body><h1>Welcome</h1><p>%(body)s</p></body></html>
 """
-STATUS = r"^(\d+ of \d+|Not found|\d+ match(es)?)$"
 
 
 def build(command, cwd):
@@ -39,7 +39,7 @@ def build(command, cwd):
         raise AssertionError("%s failed:\n%s%s" % (command[0], result.stdout, result.stderr))
 
 
-class SearchSession(Session):
+class SearchSession(FindBarReading, Session):
     def __init__(self):
         super().__init__(help_page=False, window_manager=False)
 
@@ -90,21 +90,6 @@ class SearchSession(Session):
             wait_until(typed, timeout, "the find bar to hold %r" % text)
         except AssertionError as e:
             raise AssertionError("%s; it held %r" % (e, entries)) from None
-
-    def find_bar_status(self):
-        labels = [label for label in a11y.find(a11y.tree(self), role="label", text=STATUS)
-                  if label["showing"]]
-        return labels[0]["text"] if labels else None
-
-    def wait_for_status(self, expected, step=""):
-        seen = []
-        def reached():
-            seen.append(self.find_bar_status())
-            return seen[-1] == expected
-        try:
-            wait_until(reached, START_TIMEOUT, "the find bar to say %r %s" % (expected, step))
-        except AssertionError as e:
-            raise AssertionError("%s; it said %r" % (e, seen[-1])) from None
 
     def type(self, text):
         self.x("xdotool", "type", "--delay", "20", text, check=True)

@@ -1,0 +1,28 @@
+"""The find bar as a screen reader reads it: its status label and its entry."""
+
+import accessibility as a11y
+from harness import START_TIMEOUT, wait_until
+
+# The bar's status label: a match count, "Not found", or the search's own notes.
+STATUS = r"^(\d+ of \d+|Not found|\d+ match(es)?)$"
+
+
+class FindBarReading:
+    """For a Session of the viewer: what its find bar says, read through the accessibility bus."""
+
+    def find_bar_status(self):
+        labels = [label for label in a11y.find(a11y.tree(self), role="label", text=STATUS)
+                  if label["showing"]]
+        return labels[0]["text"] if labels else None
+
+    def wait_for_status(self, expected, step=""):
+        seen = []
+        def reached():
+            seen.append(self.find_bar_status())
+            return seen[-1] == expected
+        try:
+            wait_until(reached, START_TIMEOUT, "the find bar to say %r %s" % (expected, step))
+        except AssertionError as e:
+            entries = a11y.find(a11y.tree(self), name="Find in page")
+            raise AssertionError("%s; it said %r, its entry held %r"
+                                 % (e, seen[-1], [n.get("text") for n in entries])) from None
