@@ -8,7 +8,6 @@ if(NOT EXISTS "${MV_MANUAL_DIR}/Help.html")
   message(FATAL_ERROR "MV_MANUAL_DIR (${MV_MANUAL_DIR}) has no Help.html: name the folder that "
                       "holds the manual's start page, Help.html")
 endif()
-set(MV_APP_ID org.manualviewer.Viewer)
 set(MV_BUNDLE_DIR lib/manual-viewer)
 
 install(TARGETS manual-viewer RUNTIME DESTINATION ${MV_BUNDLE_DIR})
