@@ -93,6 +93,7 @@ std::vector<Rgb> median_cut(std::vector<Weighted> histogram, std::size_t target)
     boxes.push_back(std::move(upper));
   }
   std::vector<Rgb> out;
+  out.reserve(boxes.size());
   for (const auto& box : boxes) out.push_back(weighted_mean(box));
   return out;
 }
@@ -125,6 +126,7 @@ std::vector<Rgb> build_palette(std::span<const Rgb> pixels, std::size_t entry_co
     if (!taken.contains(c)) ++counts[c];
   }
   std::vector<Weighted> histogram;
+  histogram.reserve(counts.size());
   for (const auto& [colour, count] : counts) histogram.push_back({colour, count});
 
   const std::size_t room = entry_count - palette.size();

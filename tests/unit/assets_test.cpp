@@ -74,7 +74,7 @@ InfoHeader read_info_header(const Bytes& b, std::size_t at) {
 }
 
 std::size_t stride(int width, int bits) {
-  return static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+  return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
 }
 
 // An 8-bit palette .bmp as the window description embeds it.
@@ -123,6 +123,7 @@ PaletteBitmap read_bmp(const std::string& name) {
 std::vector<Rgb> gradient_rows(const PaletteBitmap& middle) {
   if (middle.height() != 25) throw std::runtime_error("the gradient has 25 rows");
   std::vector<Rgb> rows;
+  rows.reserve(25);
   for (int y = 0; y < middle.height(); ++y) rows.push_back(middle.at(0, y));
   return rows;
 }

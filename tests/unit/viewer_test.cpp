@@ -14,7 +14,7 @@ namespace {
 
 // Runs the viewer; `during` is queued as the loop's first message, with the live window.
 int RunWith(TestBackend& backend, std::vector<std::string> args,
-            std::function<void(TestWindow&)> during) {
+            const std::function<void(TestWindow&)>& during) {
   backend.Post([&backend, during] {
     TestWindow* w = backend.LastWindow();
     ASSERT_NE(w, nullptr);
@@ -137,9 +137,11 @@ TEST(Viewer, BrowserRefusalIsReportedAndTheWindowStillShows) {
 }
 
 TEST(Viewer, ShowsWithTheLaunchersShowState) {
-  for (auto [command, state] :
+  for (const auto& shown :
        {std::pair{1, TShowState::Normal}, std::pair{3, TShowState::Maximized},
         std::pair{7, TShowState::Minimized}, std::pair{5, TShowState::Normal}}) {
+    const int command = shown.first;
+    const TShowState state = shown.second;
     TestBackend backend;
     backend.showCommand = command;
     RunWith(backend, {"manual-viewer"}, [&](TestWindow& w) {
