@@ -50,15 +50,12 @@ class GtkBackend final : public Backend {
   void RunLoop() override {
     // A quit handled before the loop started (say, while a message box waited at start-up)
     // still counts: the loop has nothing left to do.
-    // A display lost before (its quit is posted) leaves no loop worth a turn: each turn would
-    // run GDK's timers against the dead connection.
-    if (!quit_handled_ && !DisplayLost()) {
+    if (!quit_handled_) {
       GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
       loop_ = loop;
-      const bool display_lost = RunLoopUnlessDisplayLost(loop);
+      g_main_loop_run(loop);
       loop_ = nullptr;
       g_main_loop_unref(loop);
-      if (display_lost) HandleQuit();
     }
   }
 
@@ -70,12 +67,11 @@ class GtkBackend final : public Backend {
 
   void MessageBox(const TMessageBoxRequest& request) override {
     // The program is ending; nobody is left to read it.
-    if (quit_handled_ || DisplayLost()) return;
+    if (quit_handled_) return;
     MessageBoxWindow box(request);
     open_boxes_.push_back(&box);
-    const bool display_lost = box.Run();
+    box.Run();
     open_boxes_.erase(std::find(open_boxes_.begin(), open_boxes_.end(), &box));
-    if (display_lost) HandleQuit();
   }
 
   std::vector<TRect> Monitors() const override {

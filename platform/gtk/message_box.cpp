@@ -6,7 +6,6 @@
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/frame_extents.h"
-#include "platform/gtk/session_end.h"
 
 namespace {
 
@@ -112,15 +111,14 @@ MessageBoxWindow::~MessageBoxWindow() {
   g_object_unref(window_);
 }
 
-bool MessageBoxWindow::Run() {
-  if (dismissed_) return false;
+void MessageBoxWindow::Run() {
+  if (dismissed_) return;
   PlaceCentred();
   gtk_widget_show_all(window_);
   gtk_window_present(GTK_WINDOW(window_));
   loop_ = g_main_loop_new(nullptr, FALSE);
-  const bool display_lost = RunLoopUnlessDisplayLost(loop_);
+  g_main_loop_run(loop_);
   gtk_widget_hide(window_);
-  return display_lost;
 }
 
 void MessageBoxWindow::Show(std::function<void()> dismissed) {

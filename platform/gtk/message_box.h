@@ -23,8 +23,8 @@ class MessageBoxWindow {
   ~MessageBoxWindow();
 
   // Shows the box and runs a nested main loop until it is dismissed; returns at once if
-  // Dismiss came first. True when the loop was left because the display was lost.
-  bool Run();
+  // Dismiss came first.
+  void Run();
   // Shows the box and returns at once; `dismissed` runs when the reader dismisses it (the box may
   // be deleted then, from a later turn of the loop). For messages that must not hold the program
   // up, since a nested loop would keep it from ending.

@@ -1,5 +1,6 @@
-// Ends the program cleanly when its session goes away: on SIGTERM, SIGHUP and SIGINT, and when the
-// connection to the display (the X server or the Wayland compositor) is lost.
+// Ends the program when its session goes away: a termination signal (SIGTERM, SIGHUP, SIGINT)
+// asks for the program's usual quit, and the loss of the display connection (the X server or the
+// Wayland compositor gone) ends the process on the spot.
 #pragma once
 
 #include <glib.h>
@@ -10,36 +11,18 @@
 
 #include "platform/gtk/wayland_display_loss.h"
 
-struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own tag
-
-// Calls `end` (which posts the quit request) from the main loop when a termination signal
-// arrives, and from inside Xlib when the display connection breaks.
-//
-// A lost display: GDK's own I/O error handler calls _exit(1), skipping the clean-up and failing
-// the exit code. Xlib lets a program survive the loss instead: an I/O error handler that returns,
-// followed by an I/O error exit handler (XSetIOErrorExitHandler, libX11 1.7+) that returns, leaves
-// the connection marked dead, and every later Xlib call on it returns at once. Returning into
-// the Xlib caller is still unsafe (GDK's pointer query frees memory the failed request never
-// allocated), and so is any further turn of the loop (GDK's timers and frame clocks query the
-// dead connection). So when the loss arrives while RunLoopUnlessDisplayLost runs a loop, the exit
-// handler leaves that loop where it was entered and never goes back; the caller ends the program
-// as on a handled quit: the windows are destroyed against the dead connection (a no-op on the
-// server side) and the program exits 0 through its normal clean-up. Outside a loop, the quit
-// request is posted and the loops that would handle it are never entered. A GDK call
-// that meets the dead connection with a fatal error on the way (say, while start-up carries on
-// after a message box) ends the program with 0 at that point instead of aborting: the process
-// log writer sees to that. On Wayland, WaylandDisplayLossWatch notices the compositor's end in
-// time to keep GDK from exiting with 1, and the same quit request follows.
-// Whether the display connection is gone (X11 or Wayland).
-bool DisplayLost();
-
-// Runs `loop` (g_main_loop_run) and returns false once it quits; returns true, with the loop
-// left for good, when the X display is lost while it or a loop nested in it runs. Every main
-// loop of the program runs through here.
-bool RunLoopUnlessDisplayLost(GMainLoop* loop);
+// Ends the process once its display connection is gone, from wherever the loss is noticed: it
+// ends the browser's helper processes, removes what their sandbox left in the runtime folder,
+// writes one line and exits with 0. The program keeps no state and nothing it holds needs a
+// clean-up once its windows are gone, and GTK cannot be run on a dead connection: every further
+// turn of its loop (timers, frame clocks, half-done pointer queries) would meet it. So nothing
+// of the loop runs again, and no destructor is owed anything.
+[[noreturn]] void EndAfterDisplayLoss();
 
 class SessionEndWatch {
  public:
+  // `end` posts the quit request; it is called once, from the main loop, for the first
+  // termination signal.
   explicit SessionEndWatch(std::function<void()> end);
   SessionEndWatch(const SessionEndWatch&) = delete;
   SessionEndWatch& operator=(const SessionEndWatch&) = delete;
@@ -47,12 +30,9 @@ class SessionEndWatch {
 
  private:
   static gboolean OnSignal(gpointer self);
-  static void OnDisplayLost(_XDisplay* display, void* self);
-  void EndOnce();
 
   std::function<void()> end_;
   std::vector<guint> signal_sources_;
-  _XDisplay* xdisplay_ = nullptr;
   std::unique_ptr<WaylandDisplayLossWatch> wayland_loss_;
   bool ended_ = false;
 };

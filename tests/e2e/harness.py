@@ -631,8 +631,9 @@ class Session:
         except subprocess.TimeoutExpired:
             return True
 
-    def leftover_processes(self):
-        """Processes still alive in the viewers' sessions: WebKit helpers left behind."""
+    def leftover_processes(self, webkit_only=False):
+        """Processes still alive in the viewers' sessions: helpers left behind (with
+        `webkit_only`, only WebKit's own processes, not the sandbox's D-Bus proxy)."""
         sessions = {viewer.pid for viewer in self.viewers}
         found = []
         for entry in os.listdir("/proc"):
@@ -640,8 +641,11 @@ class Session:
                 continue
             try:
                 with open("/proc/%s/stat" % entry) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
+                    name, rest = f.read().split(" (", 1)[1].rsplit(")", 1)
+                fields = rest.split()
+            except (OSError, ValueError):
+                continue
+            if webkit_only and not name.startswith("WebKit"):
                 continue
             # After the command: state, ppid, pgrp, session.
             if int(fields[3]) in sessions and fields[0] != "Z":

@@ -255,7 +255,8 @@ class SessionBusTest(unittest.TestCase):
             session.key("Escape")
             self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
             self.assertFalse(os.path.exists(attempts), "a session bus was autolaunched")
-            self.assertEqual(session.leftover_processes(), [])
+            self.assertEqual(session.leftover_processes(webkit_only=True), [])
+            session.wait_for_no_leftovers()
 
 
 class HelperProcessesTest(unittest.TestCase):
@@ -284,9 +285,12 @@ class HelperProcessesTest(unittest.TestCase):
                 else:
                     session.viewer.send_signal(signal.SIGTERM)
                 self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
-                # Read at once on purpose: the viewer waits for its helpers before it exits, so
-                # none may be left at the moment its exit is seen.
-                self.assertEqual(session.leftover_processes(), [])
+                # Read at once on purpose: the viewer waits for WebKit's processes before it
+                # exits, so none may be left at the moment its exit is seen.
+                self.assertEqual(session.leftover_processes(webkit_only=True), [])
+                # The sandbox's D-Bus proxy ends by itself once the viewer's end closes its
+                # lifeline.
+                session.wait_for_no_leftovers()
 
 
 def cpu_seconds(pid):
