@@ -7,7 +7,9 @@
 int RunViewer(Backend& backend, std::vector<std::string> args) {
   int exit_code = 0;
   {
-    TApplication app(backend, std::move(args));
+    // The classes the window description names, made by name as it is read.
+    const TClassRegistry classes = WindowClasses();
+    TApplication app(backend, std::move(args), &classes);
     app.Initialize();
     app.SetTitle("User's Manual");
     try {

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "platform/core/application.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/form.h"
 
 TOrganicShapeButton::TOrganicShapeButton(TComponent* owner)
     : TPictureControl(owner),
@@ -12,11 +12,12 @@ TOrganicShapeButton::TOrganicShapeButton(TComponent* owner)
   try {
     LoadStatePicture(kNormalStatePicture);
   } catch (...) {
-    // A damaged state file must not keep the window from opening: it is reported once and the
-    // button goes on with the picture its description gives it. Without an application there is
-    // no box to report in, so the caller hears of it.
-    if (!Application) throw;
-    Application->HandleCurrentException(this);
+    // A damaged state file must not keep the window from opening: it is reported once, through
+    // the error handling of the form the button is made for, and the button goes on with the
+    // picture its description gives it. Without a form that reports errors, the caller hears
+    // of it.
+    auto* form = dynamic_cast<TCustomForm*>(Owner());
+    if (form == nullptr || !form->ReportCurrentError(this)) throw;
   }
 }
 

@@ -2,13 +2,10 @@
 // its default is not written, one without a default always is.
 #include "controls/skin_classes.h"
 
-#include <mutex>
-
 #include "controls/VornImageForm.h"
 #include "controls/organicShapeButton.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/picture_props.h"
-#include "platform/core/standard_classes.h"
 
 namespace {
 
@@ -48,12 +45,7 @@ TClassInfo VornImageFormInfo() {
 
 }  // namespace
 
-void RegisterSkinClasses() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    RegisterStandardClasses();
-    auto& r = TClassRegistry::Instance();
-    r.Register(OrganicShapeButtonInfo());
-    r.Register(VornImageFormInfo());
-  });
+void RegisterSkinClasses(TClassRegistry& registry) {
+  registry.Register(OrganicShapeButtonInfo());
+  registry.Register(VornImageFormInfo());
 }

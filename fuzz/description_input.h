@@ -63,16 +63,16 @@ inline void RunDescriptionInput(std::span<const std::uint8_t> data) {
     return;  // reading would stop at the same fault
   }
 
-  RegisterWindowClasses();
+  static const TClassRegistry classes = WindowClasses();
   TestBackend backend;
-  TApplication app(backend, {"manual-viewer"});
+  TApplication app(backend, {"manual-viewer"}, &classes);
   auto* form = new DescriptionFuzzForm(&app, app.FormEnvironment());
   try {
-    ReadDescription(*form, text, "fuzz.dfm", WindowResource);
+    ReadDescription(*form, text, "fuzz.dfm", classes, WindowResource);
   } catch (const Exception&) {
     return;  // the application frees the half-read form and everything it made
   }
-  (void)FormatDescription(WriteDescription(*form, form->DescriptionClass()));
+  (void)FormatDescription(WriteDescription(*form, form->DescriptionClass(), classes));
   if (form->Width() > 0 && form->Height() > 0 && form->Width() <= kLargestShownSide &&
       form->Height() <= kLargestShownSide) {
     form->Show();

@@ -1,12 +1,11 @@
 #include "window/Unit1.h"
 
-#include <mutex>
-
 #include "controls/skin_classes.h"
 #include "platform/core/application.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/description_reader.h"
 #include "platform/core/graphics/icon_file.h"
+#include "platform/core/standard_classes.h"
 #include "window/startup.h"
 #include "window_files.h"
 
@@ -16,12 +15,12 @@ std::span<const unsigned char> WindowResource(std::string_view name) {
   return window_files_find(name);
 }
 
-void RegisterWindowClasses() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    RegisterSkinClasses();
-    TClassRegistry::Instance().Register({"TForm1", "TForm", nullptr, {}});
-  });
+TClassRegistry WindowClasses() {
+  TClassRegistry classes;
+  RegisterStandardClasses(classes);
+  RegisterSkinClasses(classes);
+  classes.Register({"TForm1", "TForm", nullptr, {}});
+  return classes;
 }
 
 template <class T>
@@ -40,10 +39,10 @@ TForm1::TForm1(TComponent* owner, TFormEnvironment environment)
                   }));
   RegisterHandler("btn_CloseClick", TNotifyEvent([this](TObject* s) { btn_CloseClick(s); }));
 
-  RegisterWindowClasses();
+  if (Classes() == nullptr) throw EReadError("Unit1.dfm: no classes to read it with");
   const auto text = WindowResource("Unit1.dfm");
   ReadDescription(*this, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                  "Unit1.dfm", WindowResource);
+                  "Unit1.dfm", *Classes(), WindowResource);
   Panel1 = Find<TPanel>("Panel1");
   WB1 = Find<TWebBrowser>("WB1");
   Panel_Top = Find<TPanel>("Panel_Top");

@@ -8,6 +8,7 @@
 
 #include "controls/VornImageForm.h"
 #include "controls/organicShapeButton.h"
+#include "platform/core/class_registry.h"
 #include "platform/core/cool_label.h"
 #include "platform/core/form.h"
 #include "platform/core/image.h"
@@ -49,9 +50,10 @@ extern TForm1* Form1;
 // The manual's start page below the application folder.
 inline constexpr std::string_view kManualPage = "Help/Help.html";
 
-// Registers every class the window description names, TForm1 and the skin's controls with them,
-// once; safe to call again.
-void RegisterWindowClasses();
+// Every class the window description names: the layer's own, the skin's controls and TForm1.
+// The program builds it where it starts and gives it to the application, whose forms read their
+// descriptions with it.
+TClassRegistry WindowClasses();
 
 // A file built into the executable with the window description; empty when there is none.
 std::span<const unsigned char> WindowResource(std::string_view name);

@@ -22,9 +22,10 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 // Reading the description, creating every control, decoding every picture it embeds and laying
 // the tree out. Only the construction is timed; tearing the window down is not start-up work.
 void BM_BuildMainWindow(benchmark::State& state) {
+  const TClassRegistry classes = WindowClasses();
   for (auto _ : state) {
     TestBackend backend;
-    TApplication app(backend, {"manual-viewer"});
+    TApplication app(backend, {"manual-viewer"}, &classes);
     const auto start = Clock::now();
     auto* form = new TForm1(&app, app.FormEnvironment());  // owned by the application from here on
     const auto built = Clock::now();
@@ -41,9 +42,9 @@ void BM_StartUpToFirstMessage(benchmark::State& state) {
   for (auto _ : state) {
     TestBackend backend;
     Clock::time_point first_message;
-    backend.Post([&first_message] {
+    backend.Post([&first_message, &backend] {
       first_message = Clock::now();
-      Application->Terminate();
+      backend.PostQuit();
     });
     const auto start = Clock::now();
     const int code = RunViewer(backend, {"manual-viewer"});

@@ -17,8 +17,9 @@ std::string ProvisionalTitle(const std::vector<std::string>& args) {
 
 }  // namespace
 
-TApplication::TApplication(Backend& backend, std::vector<std::string> args)
-    : TComponent(nullptr), backend_(backend), args_(std::move(args)) {
+TApplication::TApplication(Backend& backend, std::vector<std::string> args,
+                           const TClassRegistry* classes)
+    : TComponent(nullptr), backend_(backend), args_(std::move(args)), classes_(classes) {
   title_ = ProvisionalTitle(args_);
   Application = this;
 }
@@ -30,7 +31,13 @@ TApplication::~TApplication() {
 }
 
 TFormEnvironment TApplication::FormEnvironment() {
-  return {&backend_, [this](TObject* sender) { HandleCurrentException(sender); }};
+  return {&backend_, [this](TObject* sender) { HandleCurrentException(sender); }, classes_,
+          [this](const TCustomForm& form) {
+            // Closing the main form ends the program; any other form only hides.
+            if (&form != main_form_) return false;
+            Terminate();
+            return true;
+          }};
 }
 
 void TApplication::Run() {

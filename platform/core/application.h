@@ -12,8 +12,10 @@
 
 class TApplication : public TComponent {
  public:
-  // The backend must outlive the application object.
-  explicit TApplication(Backend& backend, std::vector<std::string> args = {});
+  // The backend, and the classes the forms' descriptions name, must outlive the application
+  // object. Without classes, a form that reads a description cannot be created.
+  explicit TApplication(Backend& backend, std::vector<std::string> args = {},
+                        const TClassRegistry* classes = nullptr);
   ~TApplication() override;
 
   Backend& GetBackend() const { return backend_; }
@@ -66,12 +68,14 @@ class TApplication : public TComponent {
  private:
   Backend& backend_;
   std::vector<std::string> args_;
+  const TClassRegistry* classes_;
   std::string title_;
   TCustomForm* main_form_ = nullptr;
   bool terminated_ = false;
 };
 
-// The one application object of the process, as event handlers reach it.
+// The one application object of the process, as the program's own event handlers reach it (the
+// layer itself gives its forms what they need through TFormEnvironment).
 extern TApplication* Application;
 
 // How a show command of the launcher maps to a show state: 3 maximised, 7 minimised without

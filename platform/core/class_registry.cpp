@@ -98,11 +98,6 @@ TCodec<TColor> ColorCodec() {
 
 }  // namespace props
 
-TClassRegistry& TClassRegistry::Instance() {
-  static TClassRegistry registry;
-  return registry;
-}
-
 void TClassRegistry::Register(TClassInfo info) {
   for (auto& c : classes_)
     if (c.name == info.name) {

@@ -43,9 +43,10 @@ struct TClassInfo {
   std::vector<TPropInfo> props;
 };
 
+// The classes a window description may name, with their settings. The program builds one where
+// it starts and hands it to the forms it creates; nothing registers itself.
 class TClassRegistry {
  public:
-  static TClassRegistry& Instance();
   void Register(TClassInfo info);
   const TClassInfo* Find(const std::string& name) const;
   // Whether the class is baseName or derives from it.

@@ -2,7 +2,6 @@
 
 #include "platform/core/class_registry.h"
 #include "platform/core/exceptions.h"
-#include "platform/core/standard_classes.h"
 
 namespace {
 
@@ -59,12 +58,11 @@ struct Reader {
 }  // namespace
 
 void ReadDescription(TCustomForm& root, std::string_view text, const std::string& sourceName,
-                     TAssetResolver assets) {
-  RegisterStandardClasses();
+                     const TClassRegistry& classes, TAssetResolver assets) {
   const TObjectDesc desc = ParseDescription(text, sourceName);
   TReadContext ctx{[&root](const std::string& name) { return root.FindHandler(name); },
                    std::move(assets)};
-  Reader reader{TClassRegistry::Instance(), root, ctx, sourceName, {}};
+  Reader reader{classes, root, ctx, sourceName, {}};
   if (!reader.registry.Find(desc.className))
     reader.Fail(desc.line, "unknown class \"" + desc.className + "\"");
   // The root's settings are applied to the form being read, so only a form class can take them.

@@ -12,4 +12,4 @@
 // class name, parents before children and siblings in order, sets every stored setting by name and
 // wires each event to the root's handler of that name. Raises EReadError on any fault.
 void ReadDescription(TCustomForm& root, std::string_view text, const std::string& sourceName,
-                     TAssetResolver assets = {});
+                     const TClassRegistry& classes, TAssetResolver assets = {});

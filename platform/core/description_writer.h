@@ -7,4 +7,9 @@
 #include "platform/core/description.h"
 
 // The tree as a description, storing what differs from the declared defaults.
-TObjectDesc WriteDescription(const TComponent& root, const std::string& rootClassName);
+class TClassRegistry;
+
+// The tree below `root` as a description, each setting left out where it equals the default that
+// `classes` declares for it.
+TObjectDesc WriteDescription(const TComponent& root, const std::string& rootClassName,
+                             const TClassRegistry& classes);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/application.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/graphics/canvas.h"
 
@@ -128,10 +127,8 @@ void TCustomForm::SetVisible(bool visible) {
 }
 
 void TCustomForm::Close() {
-  if (Application && Application->MainForm() == this)
-    Application->Terminate();
-  else
-    Hide();
+  if (environment_.endProgramOnClose && environment_.endProgramOnClose(*this)) return;
+  Hide();
 }
 
 void TCustomForm::PlaceOnFirstShowing() {

@@ -14,13 +14,22 @@
 
 enum TPosition { poDesigned, poDefault, poDesktopCenter, poScreenCenter };
 
-// What a form needs from whatever creates it: the backend its window lives on and where the
-// errors of its handlers go. A form without a backend reads and lays out its description but
-// cannot be shown; one without an error handler drops the errors its handlers raise.
+class TClassRegistry;
+class TCustomForm;
+
+// What a form needs from whatever creates it: the backend its window lives on, where the errors
+// of its handlers go, the classes its description may name, and how closing it may end the
+// program. A form without a backend reads and lays out its description but cannot be shown; one
+// without an error handler drops the errors its handlers raise; one without a way to end the
+// program only hides when it is closed.
 struct TFormEnvironment {
   Backend* backend = nullptr;
   // Called inside a catch block; must not throw.
   std::function<void(TObject* sender)> handleError;
+  const TClassRegistry* classes = nullptr;
+  // Asked when the form is closed: ends the program when closing this form does (the main
+  // form's), and says whether it did.
+  std::function<bool(const TCustomForm& form)> endProgramOnClose;
 };
 
 class TCustomForm : public TWinControl, public TControlSite, private WindowHost {
@@ -79,6 +88,14 @@ class TCustomForm : public TWinControl, public TControlSite, private WindowHost 
   void LayoutChanged() override;
   void ControlGoing(TControl* control) override;
 
+  // Hands the exception being handled to the form's error handler; call only inside a catch
+  // block. False when the form has no handler, so the caller must deal with it.
+  bool ReportCurrentError(TObject* sender) {
+    if (!environment_.handleError) return false;
+    environment_.handleError(sender);
+    return true;
+  }
+
   // The input of the window; each call goes through the error guard.
   virtual void KeyDown(std::uint16_t& key, TShiftState shift);
   virtual void KeyUp(std::uint16_t& key, TShiftState shift);
@@ -86,6 +103,8 @@ class TCustomForm : public TWinControl, public TControlSite, private WindowHost 
  protected:
   void Loaded() override;
   void Paint(TCanvas& canvas) override;
+  // The classes the form's description may name; null when it was given none.
+  const TClassRegistry* Classes() const { return environment_.classes; }
 
  private:
   // WindowHost

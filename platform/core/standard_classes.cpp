@@ -1,8 +1,6 @@
 // The published settings of the layer's own classes.
 #include "platform/core/standard_classes.h"
 
-#include <mutex>
-
 #include "platform/core/class_registry.h"
 #include "platform/core/cool_label.h"
 #include "platform/core/form.h"
@@ -184,17 +182,13 @@ TClassInfo FormInfo() {
 
 }  // namespace
 
-void RegisterStandardClasses() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    auto& r = TClassRegistry::Instance();
-    r.Register(ControlInfo());
-    r.Register(WinControlInfo());
-    r.Register(PanelInfo());
-    r.Register(WebBrowserInfo());
-    r.Register(CoolLabelInfo());
-    r.Register(PictureControlInfo());
-    r.Register(ImageInfo());
-    r.Register(FormInfo());
-  });
+void RegisterStandardClasses(TClassRegistry& registry) {
+  registry.Register(ControlInfo());
+  registry.Register(WinControlInfo());
+  registry.Register(PanelInfo());
+  registry.Register(WebBrowserInfo());
+  registry.Register(CoolLabelInfo());
+  registry.Register(PictureControlInfo());
+  registry.Register(ImageInfo());
+  registry.Register(FormInfo());
 }

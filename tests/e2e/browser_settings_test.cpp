@@ -35,7 +35,7 @@ std::vector<WebKitWebView*> WebViewsOnScreen() {
 // The main window as the program builds and shows it, with its browser sent to the manual.
 class LiveBrowser : public ::testing::Test {
  protected:
-  LiveBrowser() : app(*backend, {"manual-viewer"}) {
+  LiveBrowser() : app(*backend, {"manual-viewer"}, &classes) {
     app.SetTitle("User's Manual");
     app.CreateForm(Form1);
     Form1->Show();
@@ -43,6 +43,7 @@ class LiveBrowser : public ::testing::Test {
   }
   ~LiveBrowser() override { Form1 = nullptr; }  // The application deletes it as it goes.
 
+  const TClassRegistry classes = WindowClasses();
   TApplication app;
   std::vector<WebKitWebView*> views;
 };

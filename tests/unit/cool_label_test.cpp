@@ -78,7 +78,8 @@ TEST(CoolLabel, SizesItselfToItsCaptionOnlyWithAutoSize) {
 
 TEST(WindowIcon, CarriesTheFourTrueColourImages) {
   TestBackend backend;
-  TApplication app(backend, {"manual-viewer"});
+  const TClassRegistry classes = WindowClasses();
+  TApplication app(backend, {"manual-viewer"}, &classes);
   TForm1* form = nullptr;
   app.CreateForm(form);
   form->Show();

@@ -6,10 +6,18 @@
 #include "platform/core/description_reader.h"
 #include "platform/core/description_writer.h"
 #include "platform/core/panel.h"
+#include "platform/core/standard_classes.h"
 #include "platform/testing/test_backend.h"
 #include "window/Unit1.h"
 
 namespace {
+
+// The layer's own classes, as a description without the window's may name them.
+TClassRegistry StandardClasses() {
+  TClassRegistry classes;
+  RegisterStandardClasses(classes);
+  return classes;
+}
 
 TEST(DescriptionSyntax, ReadsValuesOfEveryKind) {
   const auto d = ParseDescription(
@@ -93,7 +101,7 @@ TEST(DescriptionReader, FaultsInSettingsAndClasses) {
     TApplication app(backend, {"x"});
     auto* form = new TForm(&app, app.FormEnvironment());
     try {
-      ReadDescription(*form, c.text, "t");
+      ReadDescription(*form, c.text, "t", StandardClasses());
       ADD_FAILURE() << "no error for: " << c.text;
     } catch (const EReadError& e) {
       EXPECT_EQ(e.Message().rfind(c.message, 0), 0u) << e.Message();
@@ -115,7 +123,7 @@ TEST(DescriptionReader, CreatesParentsBeforeChildrenInOrderAndWiresHandlers) {
                   "  end\n"
                   "  object B: TPanel\n    Visible = False\n  end\n"
                   "end\n",
-                  "t");
+                  "t", StandardClasses());
   ASSERT_EQ(form->ControlCount(), 2);
   EXPECT_EQ(form->Controls(0)->Name(), "A");
   EXPECT_EQ(form->Controls(1)->Name(), "B");
@@ -130,7 +138,8 @@ TEST(DescriptionReader, CreatesParentsBeforeChildrenInOrderAndWiresHandlers) {
 
 TEST(DescriptionWriter, WritingTheMainWindowBackGivesEveryStoredSetting) {
   TestBackend backend;
-  TApplication app(backend, {"manual-viewer"});
+  const TClassRegistry classes = WindowClasses();
+  TApplication app(backend, {"manual-viewer"}, &classes);
   TForm1* form = nullptr;
   app.CreateForm(form);
   const auto text = WindowResource("Unit1.dfm");
@@ -140,7 +149,7 @@ TEST(DescriptionWriter, WritingTheMainWindowBackGivesEveryStoredSetting) {
   // tree out the same way, and check the strips' visibility on its own.
   form->Panel_Top->SetVisible(true);
   form->Panel2->SetVisible(true);
-  const TObjectDesc written = WriteDescription(*form, "TForm1");
+  const TObjectDesc written = WriteDescription(*form, "TForm1", classes);
   // Every setting the description stores comes back with its value.
   std::function<void(const TObjectDesc&, const TObjectDesc&)> compare = [&](const TObjectDesc& s,
                                                                             const TObjectDesc& w) {
@@ -152,7 +161,7 @@ TEST(DescriptionWriter, WritingTheMainWindowBackGivesEveryStoredSetting) {
                              [&](const TPropertyDesc& q) { return q.name == p.name; });
       if (it == w.properties.end()) {
         // Ordinal settings at their declared default are left out by the writer.
-        const TPropInfo* info = TClassRegistry::Instance().FindProp(s.className, p.name);
+        const TPropInfo* info = classes.FindProp(s.className, p.name);
         ASSERT_NE(info, nullptr) << s.name << "." << p.name;
         EXPECT_TRUE(info->def && *info->def == p.value) << s.name << "." << p.name;
         continue;
@@ -165,7 +174,7 @@ TEST(DescriptionWriter, WritingTheMainWindowBackGivesEveryStoredSetting) {
   compare(stored, written);
   form->Panel_Top->SetVisible(false);
   form->Panel2->SetVisible(false);
-  const TObjectDesc hidden = WriteDescription(*form, "TForm1");
+  const TObjectDesc hidden = WriteDescription(*form, "TForm1", classes);
   for (const auto& strip : hidden.children) {
     if (strip.name != "Panel_Top" && strip.name != "Panel2") continue;
     auto it = std::find_if(strip.properties.begin(), strip.properties.end(),

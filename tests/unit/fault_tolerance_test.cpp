@@ -206,7 +206,7 @@ TEST(HugeStatePicture, IsRefusedWithAClearErrorAndTheShownPictureStays) {
 
   // At construction the button starts empty, and the window still opens.
   ui.backend.messageBoxes.clear();
-  TOrganicShapeButton built(nullptr);
+  TOrganicShapeButton built(ui.form);
   EXPECT_EQ(Shown(built), clNone);
   ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
   EXPECT_NE(ui.backend.messageBoxes[0].Text.find(kNormalStatePicture), std::string::npos);

@@ -60,8 +60,11 @@ TEST(FormEnvironment, HandlerErrorsGoToTheHandlerItWasGivenOrAreDropped) {
       reported.push_back(e.Message() + (sender ? "" : " without sender"));
     }
   };
+  TFormEnvironment reporting;
+  reporting.backend = &backend;
+  reporting.handleError = report;
   {
-    TForm form(nullptr, {&backend, report});
+    TForm form(nullptr, reporting);
     form.OnShow = [](TObject*) { throw Exception("show failed"); };
     form.Show();
     EXPECT_TRUE(backend.LastWindow()->visible) << "the window still shows";
@@ -69,7 +72,9 @@ TEST(FormEnvironment, HandlerErrorsGoToTheHandlerItWasGivenOrAreDropped) {
   EXPECT_EQ(reported, std::vector<std::string>{"show failed"});
   EXPECT_TRUE(backend.messageBoxes.empty()) << "no application, no box";
 
-  TForm silent(nullptr, {&backend, {}});
+  TFormEnvironment dropping;
+  dropping.backend = &backend;
+  TForm silent(nullptr, dropping);
   silent.OnShow = [](TObject*) { throw Exception("dropped"); };
   EXPECT_NO_THROW(silent.Show());
   EXPECT_EQ(reported.size(), 1u);

@@ -10,7 +10,8 @@ namespace {
 
 struct Fixture {
   TestBackend backend;
-  TApplication app{backend, {"manual-viewer"}};
+  const TClassRegistry classes = WindowClasses();
+  TApplication app{backend, {"manual-viewer"}, &classes};
   TForm1* form = nullptr;
   Fixture() { app.CreateForm(form); }
   TestWindow& Show() {
@@ -69,7 +70,8 @@ TEST(DesignScale, StaysAsStoredAt96PixelsPerInch) {
 TEST(DesignScale, ScalesFontAndEverySizeAt144PixelsPerInch) {
   TestBackend backend;
   backend.pixelsPerInch = 144;
-  TApplication app(backend, {"manual-viewer"});
+  const TClassRegistry classes = WindowClasses();
+  TApplication app(backend, {"manual-viewer"}, &classes);
   TForm1* form = nullptr;
   app.CreateForm(form);
   EXPECT_EQ(form->Font().Height, -17);  // -11 * 144 / 96, rounded away from zero
@@ -99,7 +101,8 @@ TEST(Placement, CentredOnTheDesktopWithItsFrame) {
     TestBackend backend;
     backend.monitors = c.monitors;
     backend.windowFrame = c.frame;
-    TApplication app(backend, {"manual-viewer"});
+    const TClassRegistry classes = WindowClasses();
+    TApplication app(backend, {"manual-viewer"}, &classes);
     TForm1* form = nullptr;
     app.CreateForm(form);
     form->Show();
@@ -170,7 +173,8 @@ TEST(Placement, ShrunkToTheWorkAreaOfASmallerScreen) {
     backend.workAreas = c.workAreas;
     backend.pixelsPerInch = c.pixelsPerInch;
     backend.windowFrame = c.frame;
-    TApplication app(backend, {"manual-viewer"});
+    const TClassRegistry classes = WindowClasses();
+    TApplication app(backend, {"manual-viewer"}, &classes);
     TForm1* form = nullptr;
     app.CreateForm(form);
     const int scaled_width = form->Width();

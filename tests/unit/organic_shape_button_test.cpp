@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "controls/organicShapeButton.h"
-#include "controls/skin_classes.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/description_reader.h"
 #include "platform/core/description_writer.h"
@@ -388,9 +387,9 @@ std::span<const unsigned char> DescriptionAsset(std::string_view name) {
 
 TEST_F(ButtonTest, DescriptionStoresItsSettingsAndItsPictureWins) {
   WriteBmp(kNormalStatePicture, 30, 20, kNormal);
-  RegisterSkinClasses();
+  const TClassRegistry classes = SkinClasses();
   TForm root(nullptr);
-  ReadDescription(root, kButtonDescription, "button", DescriptionAsset);
+  ReadDescription(root, kButtonDescription, "button", classes, DescriptionAsset);
   auto* b = dynamic_cast<TOrganicShapeButton*>(root.FindComponent("btn"));
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(Shown(*b), RGB(255, 255, 255)) << "the stored picture replaces res.close.bmp";
@@ -402,7 +401,7 @@ TEST_F(ButtonTest, DescriptionStoresItsSettingsAndItsPictureWins) {
 
   // Written back, every stored setting comes again; the ordinal ones at their default do not,
   // except those that declare none.
-  const TObjectDesc out = WriteDescription(root, "TForm");
+  const TObjectDesc out = WriteDescription(root, "TForm", classes);
   ASSERT_EQ(out.children.size(), 1u);
   std::vector<std::string> names;
   for (const auto& p : out.children[0].properties) names.push_back(p.name);
@@ -419,14 +418,19 @@ TEST_F(ButtonTest, DescriptionStoresItsSettingsAndItsPictureWins) {
 
 TEST_F(ButtonTest, DamagedNormalStateFileAtConstructionIsReportedOnceAndTheWindowOpens) {
   WriteDamaged(kNormalStatePicture);
-  TOrganicShapeButton inCode(nullptr);
-  EXPECT_EQ(inCode.Picture().Graphic(), nullptr);
+  // Reported through the error handling of the form the button is made for: the application's.
+  TForm root(nullptr, ui.app.FormEnvironment());
+  {
+    TOrganicShapeButton inCode(&root);
+    EXPECT_EQ(inCode.Picture().Graphic(), nullptr);
+  }
   ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
   EXPECT_EQ(ui.backend.messageBoxes[0].Icon, TMsgDlgType::mtError);
+  // Without a form that reports errors, whoever makes the button hears of it.
+  EXPECT_THROW(TOrganicShapeButton{nullptr}, Exception);
 
-  RegisterSkinClasses();
-  TForm root(nullptr);
-  EXPECT_NO_THROW(ReadDescription(root, kButtonDescription, "button", DescriptionAsset));
+  const TClassRegistry classes = SkinClasses();
+  EXPECT_NO_THROW(ReadDescription(root, kButtonDescription, "button", classes, DescriptionAsset));
   EXPECT_EQ(ui.backend.messageBoxes.size(), 2u);
   auto* b = dynamic_cast<TOrganicShapeButton*>(root.FindComponent("btn"));
   ASSERT_NE(b, nullptr);

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/skin_classes.h"
 #include "platform/core/application.h"
+#include "platform/core/class_registry.h"
 #include "platform/core/form.h"
 #include "platform/core/graphics/color.h"
+#include "platform/core/standard_classes.h"
 #include "platform/testing/test_backend.h"
 
 namespace skin_test {
@@ -85,6 +88,14 @@ class TempCurrentDir {
 
 constexpr TColor kFormColor = RGB(10, 20, 30);
 constexpr std::uint32_t kFormPixel = 0x0A141E;  // as the window reports it, 0x00RRGGBB
+
+// The classes a description of the skin's controls may name.
+inline TClassRegistry SkinClasses() {
+  TClassRegistry classes;
+  RegisterStandardClasses(classes);
+  RegisterSkinClasses(classes);
+  return classes;
+}
 
 // An application with a shown, active 300 x 200 main form.
 struct ShownForm {

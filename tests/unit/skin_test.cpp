@@ -48,7 +48,8 @@ void WriteBmp(const std::string& name, int w, int h) {
 
 struct Window {
   TestBackend backend;
-  TApplication app{backend, {"manual-viewer"}};
+  const TClassRegistry classes = WindowClasses();
+  TApplication app{backend, {"manual-viewer"}, &classes};
   TForm1* form = nullptr;
   Window() {
     app.SetTitle("User's Manual");

@@ -191,7 +191,7 @@ TEST_F(VornTest, LeftPressWithMoveFormRaisesTheEventsAndMovesNothing) {
 }
 
 TEST_F(VornTest, DescriptionAlwaysStoresTheFiveSettings) {
-  RegisterSkinClasses();
+  const TClassRegistry classes = SkinClasses();
   TForm root(nullptr);
   ReadDescription(root,
                   "object F: TForm\n"
@@ -205,7 +205,7 @@ TEST_F(VornTest, DescriptionAlwaysStoresTheFiveSettings) {
                   "    AutoRender = arTopRight\n"
                   "  end\n"
                   "end\n",
-                  "vorn");
+                  "vorn", classes);
   auto* v = dynamic_cast<TVornImageForm*>(root.FindComponent("v"));
   ASSERT_NE(v, nullptr);
   EXPECT_TRUE(v->Stretch()) << "the image control's own settings are read too";
@@ -215,7 +215,7 @@ TEST_F(VornTest, DescriptionAlwaysStoresTheFiveSettings) {
   v->SetTolerance(0);
   v->SetAutoRender(arNone);
   std::vector<std::string> names;
-  const TObjectDesc written = WriteDescription(root, "TForm");
+  const TObjectDesc written = WriteDescription(root, "TForm", classes);
   for (const auto& p : written.children.at(0).properties) names.push_back(p.name);
   for (const char* always :
        {"TransparentColor", "Tolerance", "MoveForm", "SolidControls", "AutoRender", "Stretch"})

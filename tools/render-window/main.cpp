@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   }
   try {
     TestBackend backend;
-    TApplication app(backend, {"render-window"});
+    const TClassRegistry classes = WindowClasses();
+    TApplication app(backend, {"render-window"}, &classes);
     app.SetTitle("User's Manual");
     TForm1* form = nullptr;
     app.CreateForm(form);
