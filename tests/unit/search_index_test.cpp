@@ -128,22 +128,28 @@ TEST(ManualIndex, ALargeManualReportsProgressAndCanBeCancelled) {
   for (int i = 0; i < 3000; ++i) filler += "<p>word" + std::to_string(i) + " and more text</p>";
   for (int i = 0; i < 200; ++i) help.Write("p" + std::to_string(i) + ".html", filler);
   ManualIndex index(help.root());
-  std::size_t last_done = 0, reports = 0;
-  std::size_t total = 0;
+  // The first report comes before any page is read, whatever the machine's speed; cancelled
+  // there, the refresh reads nothing.
+  std::vector<std::pair<std::size_t, std::size_t>> reports;
   std::atomic<bool> cancel{false};
   index.Refresh(
       [&](std::size_t done, std::size_t of) {
-        EXPECT_GE(done, last_done);
-        last_done = done;
-        total = of;
-        ++reports;
+        reports.emplace_back(done, of);
         cancel = true;
       },
       &cancel);
-  if (reports > 0) {  // the machine was slow enough for a report: the cancel then stopped it
-    EXPECT_EQ(total, 200u);
-    EXPECT_LT(index.PageCount(), 200u);
-  }
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front(), (std::pair<std::size_t, std::size_t>{0, 200}));
+  EXPECT_EQ(index.PageCount(), 0u);
+  // Uncancelled, the reports count up to every page.
+  std::size_t last_done = 0;
+  ManualIndex counted(help.root());
+  counted.Refresh([&](std::size_t done, std::size_t of) {
+    EXPECT_GE(done, last_done);
+    EXPECT_EQ(of, 200u);
+    last_done = done;
+  });
+  EXPECT_EQ(counted.PageCount(), 200u);
   // What a cancelled refresh left out is read by the next.
   index.Refresh();
   EXPECT_EQ(index.PageCount(), 200u);

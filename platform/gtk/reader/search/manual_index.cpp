@@ -129,6 +129,9 @@ void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* can
   }
   entries_ = std::move(kept);
   if (jobs.empty()) return;
+  // The first report comes before any page is read: the reader sees at once how many there are,
+  // and a cancel given then reads none.
+  if (progress) progress(0, jobs.size());
 
   // Read the new and changed pages on a few threads, each with its own folder of text.
   std::atomic<std::size_t> next{0}, done{0};

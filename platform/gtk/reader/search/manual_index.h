@@ -40,7 +40,7 @@ bool IsPageFileName(const std::filesystem::path& name);
 // One thread at a time: the index reads pages on threads of its own inside Refresh.
 class ManualIndex {
  public:
-  // Called now and then while pages are read: how many of how many are done.
+  // Called before the first page is read and now and then after: how many of how many are done.
   using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
   explicit ManualIndex(std::filesystem::path folder);
