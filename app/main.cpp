@@ -4,11 +4,13 @@
 
 #include "app/viewer.h"
 #include "platform/gtk/gtk_backend.h"
+#include "platform/gtk/reader/reader_shell.h"
 
 int main(int argc, char** argv) {
-  // The program's name to the desktop; its window and manual pane are window/Unit1.*, the
-  // reader's behaviour in the pane platform/gtk/reader/.
-  auto backend = MakeGtkBackend(&argc, &argv, {.programName = "manual-viewer"});
+  // The program's name to the desktop, and the reader's behaviour in the manual pane
+  // (platform/gtk/reader/) as the browsers' shell; the window and its pane are window/Unit1.*.
+  auto backend = MakeGtkBackend(
+      &argc, &argv, {.programName = "manual-viewer", .browserShell = MakeReaderShell()});
   std::vector<std::string> args(argv, argv + argc);
   return RunViewer(*backend, std::move(args));
 }

@@ -2,7 +2,6 @@
 
 #include "platform/gtk/browser_helpers.h"
 #include "platform/gtk/keep_no_state.h"
-#include "platform/gtk/reader/manual_origin.h"
 #include "platform/gtk/sandbox_needs.h"
 
 BrowserProfile::~BrowserProfile() {
@@ -36,9 +35,7 @@ WebKitWebContext* BrowserProfile::Context() {
   } else {
     webkit_web_context_set_sandbox_enabled(context_, TRUE);
   }
-  // The manual is served from an origin of its own, so that its pages may read their own files
-  // and nothing else; its scheme must be known before the first web view.
-  AttachManualOrigin(context_);
+  if (shell_) shell_->AttachToContext(context_);
   return context_;
 }
 

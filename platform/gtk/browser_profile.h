@@ -3,11 +3,16 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
+#include "platform/gtk/browser_shell.h"
+
 // Made on first use, so that a program that never shows a browser starts no web processes and
 // the sandbox is switched on before any web process can exist.
 class BrowserProfile {
  public:
-  BrowserProfile() = default;
+  // `shell`, when given, is handed the context and every view this profile makes.
+  explicit BrowserProfile(std::shared_ptr<BrowserShell> shell) : shell_(std::move(shell)) {}
   BrowserProfile(const BrowserProfile&) = delete;
   BrowserProfile& operator=(const BrowserProfile&) = delete;
   ~BrowserProfile();
@@ -16,7 +21,10 @@ class BrowserProfile {
   // A new web view of this profile with the viewer's settings, as a full (non-floating)
   // reference the caller owns.
   GtkWidget* NewWebView();
+  // The browser shell, or null for plain browsers.
+  BrowserShell* Shell() const { return shell_.get(); }
 
  private:
+  std::shared_ptr<BrowserShell> shell_;
   WebKitWebContext* context_ = nullptr;
 };

@@ -5,19 +5,21 @@
 #include <string>
 
 #include "platform/core/backend.h"
+#include "platform/gtk/browser_shell.h"
 
 // Who the program is to the desktop. The entry gives it, so it stands where the program starts.
 struct GtkBackendOptions {
   // The program's name: the windows' WM_CLASS (so the desktop entry finds them whatever the
   // executable is called) and the prefix of the messages the backend writes.
   std::string programName;
+  // What the program adds to its browsers (platform/gtk/reader's shell for the viewer); none
+  // gives plain web views.
+  std::shared_ptr<BrowserShell> browserShell;
 };
 
 // Initialises GTK with the program's arguments (it takes the ones it knows, such as --display)
 // and returns the backend. Call once, before anything else touches the screen.
 //
-// Every browser the backend makes carries the reader's behaviour in the manual pane, from
-// platform/gtk/reader/: where links go and new windows open (reader_policy, link_route), the
-// reader's keys and buttons (reader_commands), printing (page_printer), finding (find_bar), the
-// manual's own origin (manual_origin) and its search (search/).
+// Every browser the backend makes is handed to the options' browser shell, which is the one way
+// the program's own behaviour reaches the browsers.
 std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBackendOptions& options);

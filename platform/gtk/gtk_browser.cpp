@@ -5,15 +5,14 @@
 #include <algorithm>
 
 #include "platform/gtk/browser_profile.h"
-#include "platform/gtk/reader/manual_origin.h"
-#include "platform/gtk/reader/reader_policy.h"
+#include "platform/gtk/layout_place.h"
 
 GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
-    : view_(profile.NewWebView()), recovery_(WEBKIT_WEB_VIEW(view_)) {
+    : view_(profile.NewWebView()), shell_(profile.Shell()), recovery_(WEBKIT_WEB_VIEW(view_)) {
   // The size request is the browser's size on the layout; it never becomes the window's minimum,
   // since a GtkLayout asks for no room of its own.
   gtk_widget_set_size_request(view_, 0, 0);
-  AttachReaderPolicy(WEBKIT_WEB_VIEW(view_));
+  if (shell_ != nullptr) shell_->AttachToView(WEBKIT_WEB_VIEW(view_));
   gtk_layout_put(GTK_LAYOUT(surface), view_, 0, 0);
   gtk_widget_show(view_);
 }
@@ -27,9 +26,13 @@ GtkNativeBrowser::~GtkNativeBrowser() {
 }
 
 void GtkNativeBrowser::SetBounds(const TRect& bounds) {
-  // The reader's find bar, while open, takes its height from the bottom of the pane.
-  PlaceReaderPane(WEBKIT_WEB_VIEW(view_), {bounds.Left, bounds.Top, std::max(0, bounds.Width()),
-                                           std::max(0, bounds.Height())});
+  const GtkAllocation area{bounds.Left, bounds.Top, std::max(0, bounds.Width()),
+                           std::max(0, bounds.Height())};
+  if (shell_ != nullptr) {
+    shell_->PlaceView(WEBKIT_WEB_VIEW(view_), area);
+  } else {
+    PlaceOnLayout(view_, area);
+  }
 }
 
 void GtkNativeBrowser::SetVisible(bool visible) { gtk_widget_set_visible(view_, visible); }
@@ -38,9 +41,8 @@ bool GtkNativeBrowser::Navigate(const std::string& uri) {
   // The browser takes only absolute URIs; a plain path or a relative reference is refused here
   // rather than being guessed at.
   if (g_uri_peek_scheme(uri.c_str()) == nullptr) return false;
-  // A file of the manual is shown through the manual's own origin.
   WebKitWebView* view = WEBKIT_WEB_VIEW(view_);
-  const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
-  webkit_web_view_load_uri(view, origin != nullptr ? origin->BrowserUri(uri).c_str() : uri.c_str());
+  const std::string location = shell_ != nullptr ? shell_->LocationToLoad(view, uri) : uri;
+  webkit_web_view_load_uri(view, location.c_str());
   return true;
 }

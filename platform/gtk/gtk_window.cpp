@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/gtk/browser_profile.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/frame_extents.h"
 #include "platform/gtk/gtk_browser.h"
 #include "platform/gtk/key_codes.h"
-#include "platform/gtk/reader/reader_policy.h"
 
 namespace {
 
@@ -297,8 +297,10 @@ gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
     GtkNativeWindow* w = Self(self);
     // While the browser holds the focus its keys are its own: GtkWindow's handler passes them on.
     if (w->ChildHasFocus()) return FALSE;
-    // The reader's keys (reading, Tab into the page, closing the find bar) come first.
-    if (ReaderTakesWindowKey(w->surface_, *event)) return TRUE;
+    // The browser shell's keys (the reader's: reading, Tab into the page, closing the find bar)
+    // come first.
+    BrowserShell* shell = w->profile_->Shell();
+    if (shell != nullptr && shell->TakesWindowKey(w->surface_, *event)) return TRUE;
     const std::uint16_t key = VirtualKeyFromEvent(*event);
     TShiftState shift = ShiftStateFromModifiers(event->state);
     const bool press = event->type == GDK_KEY_PRESS;

@@ -9,6 +9,7 @@
 
 #include "platform/core/application.h"
 #include "platform/gtk/gtk_backend.h"
+#include "platform/gtk/reader/reader_shell.h"
 #include "window/Unit1.h"
 
 namespace {
@@ -79,7 +80,8 @@ TEST_F(LiveBrowser, PagesRunSandboxedAndKeepNoWebsiteData) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  backend = MakeGtkBackend(&argc, &argv, {.programName = "manual-viewer"});
+  backend = MakeGtkBackend(&argc, &argv,
+                           {.programName = "manual-viewer", .browserShell = MakeReaderShell()});
   const int result = RUN_ALL_TESTS();
   backend.reset();
   return result;

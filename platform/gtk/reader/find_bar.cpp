@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/layout_place.h"
 #include "platform/gtk/reader/find_text.h"
 #include "platform/gtk/reader/reader_commands.h"
 
@@ -57,19 +58,6 @@ GtkWidget* TextButton(const char* label, const char* tooltip) {
   gtk_widget_set_tooltip_text(button, tooltip);
   gtk_widget_set_can_default(button, FALSE);
   return button;
-}
-
-// Places a child of the surface at once: the core moves the pane while it handles the surface's
-// own size-allocate, when a queued resize would wait for a layout pass that never comes.
-void PlaceOnSurface(GtkWidget* child, const GtkAllocation& allocation) {
-  GtkWidget* surface = gtk_widget_get_parent(child);
-  if (!GTK_IS_LAYOUT(surface)) return;
-  gtk_layout_move(GTK_LAYOUT(surface), child, allocation.x, allocation.y);
-  gtk_widget_set_size_request(child, allocation.width, allocation.height);
-  if (gtk_widget_get_visible(child) && gtk_widget_get_realized(surface)) {
-    gtk_widget_get_preferred_size(child, nullptr, nullptr);
-    gtk_widget_size_allocate(child, const_cast<GtkAllocation*>(&allocation));
-  }
 }
 
 }  // namespace
@@ -252,9 +240,9 @@ void FindBar::Layout() {
     gtk_widget_get_preferred_height(bar_, nullptr, &height);
     height = std::min(height, pane_.height);
     page.height = pane_.height - height;
-    PlaceOnSurface(bar_, {pane_.x, pane_.y + page.height, pane_.width, height});
+    PlaceOnLayout(bar_, {pane_.x, pane_.y + page.height, pane_.width, height});
   }
-  PlaceOnSurface(GTK_WIDGET(view_), page);
+  PlaceOnLayout(GTK_WIDGET(view_), page);
 }
 
 void FindBar::Search() {

@@ -1,0 +1,31 @@
+// The one hook the backend offers a browser shell: the program's own behaviour around the web
+// views it embeds (where links go, its keys, a find bar, the pages' origin). The backend knows
+// nothing else of it: it hands each web context and view to the shell as it makes them, lets it
+// place what it shows of a view, asks it what a location loads, and offers it a window's keys
+// before the window's own handling.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+class BrowserShell {
+ public:
+  BrowserShell() = default;
+  BrowserShell(const BrowserShell&) = delete;
+  BrowserShell& operator=(const BrowserShell&) = delete;
+  virtual ~BrowserShell() = default;
+
+  // The browsers' web context, before its first web view exists.
+  virtual void AttachToContext(WebKitWebContext* context) = 0;
+  // A new web view, placed on its window's surface (a GtkLayout), before it loads anything.
+  virtual void AttachToView(WebKitWebView* view) = 0;
+  // Places the view, and whatever the shell shows beside it, in `area` of the surface.
+  virtual void PlaceView(WebKitWebView* view, const GtkAllocation& area) = 0;
+  // What the view loads when it is sent to `location` (an absolute URI).
+  virtual std::string LocationToLoad(WebKitWebView* view, const std::string& location) = 0;
+  // A key that reaches a window while the window itself holds the focus; `surface` is the
+  // layout its views sit on. True when the shell took the key.
+  virtual bool TakesWindowKey(GtkWidget* surface, const GdkEventKey& event) = 0;
+};

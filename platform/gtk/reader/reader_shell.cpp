@@ -1,0 +1,36 @@
+#include "platform/gtk/reader/reader_shell.h"
+
+#include "platform/gtk/reader/manual_origin.h"
+#include "platform/gtk/reader/reader_policy.h"
+
+namespace {
+
+class ReaderShell final : public BrowserShell {
+ public:
+  void AttachToContext(WebKitWebContext* context) override {
+    // The manual is served from an origin of its own, so that its pages may read their own
+    // files and nothing else; its scheme must be known before the first web view.
+    AttachManualOrigin(context);
+  }
+
+  void AttachToView(WebKitWebView* view) override { AttachReaderPolicy(view); }
+
+  void PlaceView(WebKitWebView* view, const GtkAllocation& area) override {
+    // The find bar, while open, takes its height from the bottom of the pane.
+    PlaceReaderPane(view, area);
+  }
+
+  std::string LocationToLoad(WebKitWebView* view, const std::string& location) override {
+    // A file of the manual is shown through the manual's own origin.
+    const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
+    return origin != nullptr ? origin->BrowserUri(location) : location;
+  }
+
+  bool TakesWindowKey(GtkWidget* surface, const GdkEventKey& event) override {
+    return ReaderTakesWindowKey(surface, event);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<BrowserShell> MakeReaderShell() { return std::make_shared<ReaderShell>(); }
