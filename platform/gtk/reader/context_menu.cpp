@@ -58,9 +58,10 @@ void OnChosen(GSimpleAction*, GVariant*, gpointer data) {
   });
 }
 
-WebKitContextMenuItem* EntryItem(WebKitWebView* view, const char* label, std::string uri,
-                                 Choice choice) {
-  GSimpleAction* action = g_simple_action_new("manual-viewer-entry", nullptr);
+// `name` tells the entry's action from the menu's others: WebKit keeps one action of a name.
+WebKitContextMenuItem* EntryItem(WebKitWebView* view, const char* name, const char* label,
+                                 std::string uri, Choice choice) {
+  GSimpleAction* action = g_simple_action_new(name, nullptr);
   auto* entry = new Entry{view, std::move(uri), choice};
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&entry->view));
   g_signal_connect_data(
@@ -97,19 +98,27 @@ WebKitContextMenuItem* Replacement(WebKitWebView* view, WebKitContextMenuAction 
       leave_out = true;
       return nullptr;
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
-      return EntryItem(view, Tr("_Open Link"), link, Choice::Open);
+      return EntryItem(view, "manual-viewer-open-link", Tr("_Open Link"), link, Choice::Open);
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
       leave_out = !Savable(link);
-      return leave_out ? nullptr : EntryItem(view, Tr("_Download Linked File"), link, Choice::Save);
+      return leave_out ? nullptr
+                       : EntryItem(view, "manual-viewer-save-link", Tr("_Download Linked File"),
+                                   link, Choice::Save);
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
       leave_out = !Savable(image);
-      return leave_out ? nullptr : EntryItem(view, Tr("Sa_ve Image As"), image, Choice::Save);
+      return leave_out ? nullptr
+                       : EntryItem(view, "manual-viewer-save-image", Tr("Sa_ve Image As"), image,
+                                   Choice::Save);
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
       leave_out = !Savable(media);
-      return leave_out ? nullptr : EntryItem(view, Tr("Download _Video"), media, Choice::Save);
+      return leave_out ? nullptr
+                       : EntryItem(view, "manual-viewer-save-video", Tr("Download _Video"), media,
+                                   Choice::Save);
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
       leave_out = !Savable(media);
-      return leave_out ? nullptr : EntryItem(view, Tr("Download _Audio"), media, Choice::Save);
+      return leave_out ? nullptr
+                       : EntryItem(view, "manual-viewer-save-audio", Tr("Download _Audio"), media,
+                                   Choice::Save);
     default:
       return nullptr;
   }
