@@ -80,7 +80,7 @@ std::string_view ExtensionOf(std::string_view name) {
 std::string PlainFileName(std::string_view offered, std::size_t max_bytes) {
   const std::size_t slash = offered.find_last_of("/\\");
   if (slash != std::string_view::npos) offered.remove_prefix(slash + 1);
-  const std::string name = Trimmed(Shown(offered));
+  std::string name = Trimmed(Shown(offered));
   if (name.size() <= max_bytes) return name;
   const std::string_view extension = ExtensionOf(name);
   if (!extension.empty() && extension.size() < max_bytes) {
