@@ -86,7 +86,6 @@ WebKitContextMenuItem* Replacement(WebKitWebView* view, WebKitContextMenuAction 
   const auto text = [](const char* value) { return std::string(value != nullptr ? value : ""); };
   const std::string link = text(webkit_hit_test_result_get_link_uri(hit));
   const std::string image = text(webkit_hit_test_result_get_image_uri(hit));
-  const std::string media = text(webkit_hit_test_result_get_media_uri(hit));
   leave_out = false;
   switch (action) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
@@ -108,16 +107,6 @@ WebKitContextMenuItem* Replacement(WebKitWebView* view, WebKitContextMenuAction 
       leave_out = !Savable(image);
       return leave_out ? nullptr
                        : EntryItem(view, "manual-viewer-save-image", Tr("Sa_ve Image As"), image,
-                                   Choice::Save);
-    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
-      leave_out = !Savable(media);
-      return leave_out ? nullptr
-                       : EntryItem(view, "manual-viewer-save-video", Tr("Download _Video"), media,
-                                   Choice::Save);
-    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
-      leave_out = !Savable(media);
-      return leave_out ? nullptr
-                       : EntryItem(view, "manual-viewer-save-audio", Tr("Download _Audio"), media,
                                    Choice::Save);
     default:
       return nullptr;
