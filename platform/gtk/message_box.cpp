@@ -56,9 +56,11 @@ std::string TextWithLineBreaks(const std::string& text) {
   return result;
 }
 
-MessageBoxWindow::MessageBoxWindow(const TMessageBoxRequest& request) {
+MessageBoxWindow::MessageBoxWindow(const TMessageBoxRequest& request,
+                                   const std::string& selectable) {
   const std::string text = TextWithLineBreaks(request.Text);
-  clipboard_text_ = ClipboardText(request.Caption, text);
+  clipboard_text_ =
+      ClipboardText(request.Caption, selectable.empty() ? text : text + "\n\n" + selectable);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);
@@ -84,7 +86,21 @@ MessageBoxWindow::MessageBoxWindow(const TMessageBoxRequest& request) {
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
   gtk_label_set_max_width_chars(GTK_LABEL(label), 72);
-  gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+  if (selectable.empty()) {
+    gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+  } else {
+    GtkWidget* lines = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_box_pack_start(GTK_BOX(lines), label, FALSE, FALSE, 0);
+    selectable_ = gtk_label_new(selectable.c_str());
+    gtk_label_set_xalign(GTK_LABEL(selectable_), 0.0f);
+    gtk_label_set_line_wrap(GTK_LABEL(selectable_), TRUE);
+    // An address has no blanks to break at.
+    gtk_label_set_line_wrap_mode(GTK_LABEL(selectable_), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_max_width_chars(GTK_LABEL(selectable_), 72);
+    gtk_label_set_selectable(GTK_LABEL(selectable_), TRUE);
+    gtk_box_pack_start(GTK_BOX(lines), selectable_, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), lines, TRUE, TRUE, 0);
+  }
   gtk_box_pack_start(GTK_BOX(content), row, TRUE, TRUE, 0);
 
   GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
@@ -179,8 +195,14 @@ gboolean MessageBoxWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer s
       return TRUE;
     }
     const bool ctrl = (event->state & gtk_accelerator_get_default_mod_mask()) == GDK_CONTROL_MASK;
-    if (ctrl && (event->keyval == GDK_KEY_c || event->keyval == GDK_KEY_C ||
-                 event->keyval == GDK_KEY_Insert)) {
+    const bool copy = ctrl && (event->keyval == GDK_KEY_c || event->keyval == GDK_KEY_C ||
+                               event->keyval == GDK_KEY_Insert);
+    // With part of the selectable line selected, Ctrl+C copies that, as a label does.
+    if (copy && box->selectable_ != nullptr && gtk_widget_has_focus(box->selectable_) &&
+        gtk_label_get_selection_bounds(GTK_LABEL(box->selectable_), nullptr, nullptr)) {
+      return FALSE;
+    }
+    if (copy) {
       gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
                              box->clipboard_text_.c_str(), -1);
       return TRUE;

@@ -15,9 +15,11 @@ std::string TextWithLineBreaks(const std::string& text);
 // kind (none for mtNone) and a single "OK" button. Return, Escape and the close box all dismiss
 // it. It is centred on the screen and needs no parent, so it can come up before any other window
 // exists. Ctrl+C copies caption and text to the clipboard, as the system box it stands in for does.
+// A `selectable` line (an address the reader may want elsewhere) goes below the text, where the
+// reader can select it (Tab, or the mouse) and copy just that.
 class MessageBoxWindow {
  public:
-  explicit MessageBoxWindow(const TMessageBoxRequest& request);
+  explicit MessageBoxWindow(const TMessageBoxRequest& request, const std::string& selectable = {});
   MessageBoxWindow(const MessageBoxWindow&) = delete;
   MessageBoxWindow& operator=(const MessageBoxWindow&) = delete;
   ~MessageBoxWindow();
@@ -39,6 +41,7 @@ class MessageBoxWindow {
   static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
 
   GtkWidget* window_ = nullptr;
+  GtkWidget* selectable_ = nullptr;
   GMainLoop* loop_ = nullptr;
   bool dismissed_ = false;
   std::function<void()> on_dismissed_;

@@ -260,6 +260,11 @@ class SaveAndTellTest(unittest.TestCase):
         session.key("ctrl+c")
         wait_until(lambda: "No program on this desktop opens \u201cx-no-such-program\u201d links."
                    in session.clipboard(), START_TIMEOUT, "the message on the clipboard")
+        # The link's address is there to select on its own and copy elsewhere.
+        self.assertIn("x-no-such-program:hello", session.clipboard())
+        session.key("Tab", "ctrl+c")
+        wait_until(lambda: session.clipboard() == "x-no-such-program:hello", START_TIMEOUT,
+                   "the selected address alone on the clipboard")
         session.key("Return")
         wait_until(lambda: not session.windows_of_type("_NET_WM_WINDOW_TYPE_DIALOG"),
                    START_TIMEOUT, "the box to go")

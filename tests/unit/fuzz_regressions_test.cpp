@@ -18,6 +18,7 @@
 #include "fuzz/bmp_input.h"
 #include "fuzz/command_line_input.h"
 #include "fuzz/description_input.h"
+#include "fuzz/file_name_input.h"
 #include "fuzz/manual_path_input.h"
 #include "fuzz/page_text_input.h"
 
@@ -43,6 +44,7 @@ std::vector<FuzzInput> AllInputs() {
       {"bmp", fuzz::RunBmpInput},
       {"manual_path", fuzz::RunManualPathInput},
       {"page_text", fuzz::RunPageTextInput},
+      {"file_name", fuzz::RunFileNameInput},
   };
   const fs::path root(MV_SOURCE_DIR);
   std::vector<FuzzInput> inputs;
@@ -86,7 +88,8 @@ TEST_P(FuzzInputs, EndInSuccessOrACleanError) {
 INSTANTIATE_TEST_SUITE_P(SeedsAndKeptInputs, FuzzInputs, testing::ValuesIn(AllInputs()), NameOf);
 
 TEST(FuzzInputs, EveryTargetHasSeeds) {
-  for (const char* target : {"command_line", "description", "bmp", "manual_path", "page_text"})
+  for (const char* target :
+       {"command_line", "description", "bmp", "manual_path", "page_text", "file_name"})
     EXPECT_FALSE(fs::is_empty(fs::path(MV_SOURCE_DIR) / "fuzz/corpus" / target)) << target;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/reader/reader_gestures.h"
 #include "platform/gtk/reader/reader_message.h"
 
 namespace {
@@ -12,6 +13,16 @@ struct Launch {
   GtkWidget* over;
   std::string uri;
 };
+
+// The link's address as the message shows it: whole, unless it is so long (a mail link with a
+// whole letter in it) that a box would not hold it.
+std::string ShownAddress(const std::string& uri) {
+  constexpr std::size_t kLongest = 2048;
+  if (g_str_has_prefix(uri.c_str(), "file:")) return {};  // the message names the file
+  if (uri.size() <= kLongest) return uri;
+  const char* end = g_utf8_find_prev_char(uri.c_str(), uri.c_str() + kLongest + 1);
+  return uri.substr(0, static_cast<std::size_t>(end - uri.c_str())) + "\u2026";
+}
 
 // What failed, by what the reader knows of the link: its file, or its scheme.
 std::string Failure(const std::string& uri, const char* why) {
@@ -37,7 +48,8 @@ void OnLaunched(GObject*, GAsyncResult* result, gpointer data) {
   GuardedVoid([&] {
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-      ShowReaderMessage(launch->over, Failure(launch->uri, error->message));
+      ShowReaderMessage(launch->over, Failure(launch->uri, error->message),
+                        ShownAddress(launch->uri));
       g_error_free(error);
     }
   });
@@ -49,14 +61,17 @@ void OnLaunched(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void OpenWithDesktop(GtkWidget* over, const char* uri, guint32 timestamp) {
+bool OpenWithDesktop(WebKitWebView* view, const char* uri) {
+  if (!TakeReaderGesture(view)) return false;
   // GIO's own launch, asynchronous, so that its answer comes back here (GTK's gtk_show_uri
   // reports a failure only to the log); inside a sandbox GIO goes through the desktop's portal.
+  GtkWidget* over = GTK_WIDGET(view);
   GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(over));
-  gdk_app_launch_context_set_timestamp(context, timestamp);
+  gdk_app_launch_context_set_timestamp(context, gtk_get_current_event_time());
   auto* launch = new Launch{over, uri};
   g_object_add_weak_pointer(G_OBJECT(over), reinterpret_cast<gpointer*>(&launch->over));
   g_app_info_launch_default_for_uri_async(uri, G_APP_LAUNCH_CONTEXT(context), nullptr, OnLaunched,
                                           launch);
   g_object_unref(context);
+  return true;
 }

@@ -1,23 +1,54 @@
 #include "platform/gtk/reader/downloads.h"
 
+#include <unistd.h>
+
 #include <functional>
+#include <memory>
 #include <utility>
 
+#include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/reader/manual_origin.h"
+#include "platform/gtk/reader/manual_path.h"
+#include "platform/gtk/reader/reader_gestures.h"
 #include "platform/gtk/reader/reader_message.h"
+#include "platform/gtk/reader/save_name.h"
 
 namespace {
 
 constexpr char kWatchedKey[] = "manual-viewer-downloads-watched";
+// On a view: its save dialog is open (with the question to replace, if that is up).
+constexpr char kAskingKey[] = "manual-viewer-save-dialog-open";
+// On a download: the gesture it needed was taken when it was asked for.
+constexpr char kApprovedKey[] = "manual-viewer-download-approved";
+
+using GCharPtr = std::unique_ptr<gchar, decltype(&g_free)>;
+GCharPtr Owned(gchar* text) { return {text, &g_free}; }
 
 // The chosen file's path, or empty when the reader cancelled.
 using Chosen = std::function<void(const std::string& path)>;
 
-// The folder the dialog opens in: the reader's Downloads folder, or home without one.
-const char* ProposedFolder() {
-  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  return downloads != nullptr && g_file_test(downloads, G_FILE_TEST_IS_DIR) ? downloads
-                                                                            : g_get_home_dir();
+// The desktop's download folder (the home folder's "Downloads" where the desktop names none),
+// made when it is missing, as browsers do; the home folder only when it cannot be made.
+std::string DownloadsFolder() {
+  const char* named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  const std::string folder =
+      named != nullptr ? named
+                       : Owned(g_build_filename(g_get_home_dir(), "Downloads", nullptr)).get();
+  if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) g_mkdir_with_parents(folder.c_str(), 0755);
+  return g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR) ? folder : g_get_home_dir();
+}
+
+// The longest file name, in bytes, the folder's file system takes.
+std::size_t LongestName(const std::string& folder) {
+  const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : 255;
+}
+
+std::string ProposedName(std::string_view offered, std::string_view fallback, std::size_t longest) {
+  std::string name = PlainFileName(offered, longest);
+  if (name.empty()) name = PlainFileName(fallback, longest);
+  return name.empty() ? Tr("download") : name;
 }
 
 GtkWindow* WindowOf(WebKitWebView* view) {
@@ -25,32 +56,116 @@ GtkWindow* WindowOf(WebKitWebView* view) {
   return toplevel != nullptr && GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
 }
 
-void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
-  GuardedVoid([&] {
-    char* file = response == GTK_RESPONSE_ACCEPT
-                     ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))
-                     : nullptr;
-    (*static_cast<Chosen*>(data))(file != nullptr ? file : "");
-    g_free(file);
-  });
-  g_object_unref(dialog);  // With it goes the handler and its data.
+bool Asking(WebKitWebView* view) {
+  return g_object_get_data(G_OBJECT(view), kAskingKey) != nullptr;
 }
 
-// The save dialog, modal to the pane's window and without a loop of its own; the dialog has
-// already asked whether to replace a file that is there when `chosen` hears of it.
-void AskWhereToSave(WebKitWebView* view, const std::string& name, Chosen chosen) {
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      "Save File", WindowOf(view), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-  gtk_file_chooser_set_current_folder(chooser, ProposedFolder());
-  gtk_file_chooser_set_current_name(chooser, name.empty() ? "download" : name.c_str());
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  g_signal_connect_data(
-      dialog, "response", G_CALLBACK(OnResponse), new Chosen(std::move(chosen)),
-      [](gpointer data, GClosure*) { delete static_cast<Chosen*>(data); }, GConnectFlags{});
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+// Whether a page may have a save dialog now: one at a time, each for a gesture of the reader.
+bool MayAsk(WebKitWebView* view, bool approved) {
+  if (view == nullptr || Asking(view)) return false;
+  return approved || TakeReaderGesture(view);
 }
+
+// One question of where to save, from the save dialog to the reader's answer: the view (weakly:
+// it may go first), the dialog, and what to do with the answer.
+class SaveQuestion {
+ public:
+  SaveQuestion(WebKitWebView* view, const std::string& name, Chosen chosen)
+      : view_(view), chosen_(std::move(chosen)) {
+    g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+    g_object_set_data(G_OBJECT(view_), kAskingKey, GINT_TO_POINTER(1));
+    // The dialog's own question to replace has "Replace" as its default, so that Return, Return
+    // replaces a file of the reader's: the viewer asks that itself.
+    dialog_ = gtk_file_chooser_native_new("Save File", WindowOf(view), GTK_FILE_CHOOSER_ACTION_SAVE,
+                                          "_Save", "_Cancel");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
+    const std::string folder = DownloadsFolder();
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    gtk_file_chooser_set_current_name(chooser, name.c_str());
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog_), TRUE);
+    g_signal_connect(dialog_, "response", G_CALLBACK(OnResponse), this);
+  }
+  SaveQuestion(const SaveQuestion&) = delete;
+  SaveQuestion& operator=(const SaveQuestion&) = delete;
+  ~SaveQuestion() {
+    g_signal_handlers_disconnect_by_data(dialog_, this);
+    g_object_unref(dialog_);
+    if (view_ != nullptr) {
+      g_object_set_data(G_OBJECT(view_), kAskingKey, nullptr);
+      g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+    }
+  }
+
+  void Show() { gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog_)); }
+
+ private:
+  // Ends the question with the reader's answer (empty: nothing is saved) and frees it.
+  void Finish(const std::string& path) {
+    // Nothing is saved for a pane that has gone in the meantime.
+    const std::string answer = view_ != nullptr ? path : "";
+    GuardedVoid([&] { chosen_(answer); });
+    delete this;
+  }
+
+  static void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
+    auto* self = static_cast<SaveQuestion*>(data);
+    const GCharPtr file = Owned(response == GTK_RESPONSE_ACCEPT
+                                    ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))
+                                    : nullptr);
+    if (!file) {
+      self->Finish("");
+    } else if (g_file_test(file.get(), G_FILE_TEST_EXISTS)) {
+      self->AskToReplace(file.get());
+    } else {
+      self->Finish(file.get());
+    }
+  }
+
+  void AskToReplace(const std::string& path) {
+    const GCharPtr name = Owned(g_filename_display_basename(path.c_str()));
+    const GCharPtr folder_path = Owned(g_path_get_dirname(path.c_str()));
+    const GCharPtr folder = Owned(g_filename_display_basename(folder_path.get()));
+    const GCharPtr question = Owned(g_strdup_printf(
+        Tr("A file named \u201c%s\u201d already exists. Do you want to replace it?"), name.get()));
+    const GCharPtr detail = Owned(g_strdup_printf(
+        Tr("The file already exists in \u201c%s\u201d. Replacing it will overwrite its contents."),
+        folder.get()));
+    GtkWidget* box = gtk_message_dialog_new(WindowOf(view_), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                            GTK_BUTTONS_NONE, "%s", question.get());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", detail.get());
+    gtk_window_set_title(GTK_WINDOW(box), Tr("Replace File"));
+    GtkWidget* cancel = gtk_dialog_add_button(GTK_DIALOG(box), Tr("_Cancel"), GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(GTK_DIALOG(box), Tr("_Replace"), GTK_RESPONSE_ACCEPT);
+    // Cancel is the default and holds the focus: Return keeps the reader's file.
+    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+    gtk_window_set_focus(GTK_WINDOW(box), cancel);
+    replacing_ = path;
+    g_signal_connect(box, "response", G_CALLBACK(OnReplaceResponse), this);
+    gtk_widget_show_all(box);
+  }
+
+  static void OnReplaceResponse(GtkDialog* box, gint response, gpointer data) {
+    auto* self = static_cast<SaveQuestion*>(data);
+    gtk_widget_destroy(GTK_WIDGET(box));
+    if (response == GTK_RESPONSE_ACCEPT) {
+      self->Finish(self->replacing_);
+      return;
+    }
+    // Not replaced: back to the save dialog, at the name the reader chose, for another one.
+    if (self->view_ == nullptr) {
+      self->Finish("");
+      return;
+    }
+    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(self->dialog_), self->replacing_.c_str());
+    self->Show();
+  }
+
+  WebKitWebView* view_;
+  GtkFileChooserNative* dialog_ = nullptr;
+  Chosen chosen_;
+  std::string replacing_;
+};
 
 void TellNotSaved(WebKitWebView* view, const std::string& where, const char* why) {
   ShowReaderMessage(view != nullptr ? GTK_WIDGET(view) : nullptr,
@@ -70,9 +185,8 @@ void OnCopied(GObject* source, GAsyncResult* result, gpointer data) {
   GuardedVoid([&] {
     GError* error = nullptr;
     if (!g_file_copy_finish(G_FILE(source), result, &error)) {
-      char* shown = g_filename_display_name(copy->destination.c_str());
-      TellNotSaved(copy->view, shown, error->message);
-      g_free(shown);
+      const GCharPtr shown = Owned(g_filename_display_name(copy->destination.c_str()));
+      TellNotSaved(copy->view, shown.get(), error->message);
       g_error_free(error);
     }
   });
@@ -83,17 +197,29 @@ void OnCopied(GObject* source, GAsyncResult* result, gpointer data) {
 
 gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
   GuardedVoid([&] {
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    if (!MayAsk(view, g_object_get_data(G_OBJECT(download), kApprovedKey) != nullptr)) {
+      webkit_download_cancel(download);
+      return;
+    }
+    const std::string folder = DownloadsFolder();
+    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    const GCharPtr uri_name =
+        Owned(g_path_get_basename(uri != nullptr && g_str_has_prefix(uri, "data:") ? "" : uri));
     g_object_ref(download);
-    AskWhereToSave(webkit_download_get_web_view(download), suggested != nullptr ? suggested : "",
-                   [download](const std::string& path) {
-                     if (path.empty()) {
-                       webkit_download_cancel(download);
-                     } else {
-                       webkit_download_set_allow_overwrite(download, TRUE);
-                       webkit_download_set_destination(download, path.c_str());
-                     }
-                     g_object_unref(download);
-                   });
+    auto* question = new SaveQuestion(
+        view,
+        ProposedName(suggested != nullptr ? suggested : "", uri_name.get(), LongestName(folder)),
+        [download](const std::string& path) {
+          if (path.empty()) {
+            webkit_download_cancel(download);
+          } else {
+            webkit_download_set_allow_overwrite(download, TRUE);
+            webkit_download_set_destination(download, path.c_str());
+          }
+          g_object_unref(download);
+        });
+    question->Show();
   });
   return TRUE;  // The destination comes later, from the dialog; until then the download waits.
 }
@@ -108,29 +234,67 @@ void OnFailed(WebKitDownload* download, GError* error, gpointer) {
   });
 }
 
+bool IsManualUri(const char* uri) {
+  const std::string prefix = std::string(kManualScheme) + ":";
+  return uri != nullptr && g_ascii_strncasecmp(uri, prefix.c_str(), prefix.size()) == 0;
+}
+
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
-  g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
-  g_signal_connect(download, "failed", G_CALLBACK(OnFailed), nullptr);
+  GuardedVoid([&] {
+    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    if (IsManualUri(uri)) {
+      // WebKit's network process cannot load the manual's own scheme and would fail with "The
+      // URL can't be shown" (a link with a download attribute that a script clicked): the file
+      // is copied from the folder instead, as the reader's own click on such a link does.
+      const std::string manual_uri = uri;
+      webkit_download_cancel(download);
+      SaveManualUri(webkit_download_get_web_view(download), manual_uri);
+      return;
+    }
+    g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
+    g_signal_connect(download, "failed", G_CALLBACK(OnFailed), nullptr);
+  });
 }
 
 }  // namespace
 
-void SaveFileAs(WebKitWebView* view, const std::string& file) {
-  char* name = g_filename_display_basename(file.c_str());
-  const std::string shown = name;
-  g_free(name);
-  AskWhereToSave(view, shown, [view, file](const std::string& path) {
-    if (path.empty()) return;
-    auto* copy = new Copy{view, path};
-    g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&copy->view));
-    GFile* source = g_file_new_for_path(file.c_str());
-    GFile* destination = g_file_new_for_path(path.c_str());
-    // Streamed by GIO, however large; the dialog has confirmed replacing what is there.
-    g_file_copy_async(source, destination, G_FILE_COPY_OVERWRITE, G_PRIORITY_DEFAULT, nullptr,
-                      nullptr, nullptr, OnCopied, copy);
-    g_object_unref(destination);
-    g_object_unref(source);
-  });
+bool SaveFileAs(WebKitWebView* view, const std::string& file, std::string_view offered) {
+  if (!MayAsk(view, false)) return false;
+  const GCharPtr own_name = Owned(g_filename_display_basename(file.c_str()));
+  const std::string folder = DownloadsFolder();
+  auto* question = new SaveQuestion(
+      view, ProposedName(offered, own_name.get(), LongestName(folder)),
+      [view, file](const std::string& path) {
+        if (path.empty()) return;
+        auto* copy = new Copy{view, path};
+        g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&copy->view));
+        GFile* source = g_file_new_for_path(file.c_str());
+        GFile* destination = g_file_new_for_path(path.c_str());
+        // Streamed by GIO, however large; the reader has confirmed replacing what is there.
+        g_file_copy_async(source, destination, G_FILE_COPY_OVERWRITE, G_PRIORITY_DEFAULT, nullptr,
+                          nullptr, nullptr, OnCopied, copy);
+        g_object_unref(destination);
+        g_object_unref(source);
+      });
+  question->Show();
+  return true;
+}
+
+bool SaveManualUri(WebKitWebView* view, const std::string& uri, std::string_view offered) {
+  if (view == nullptr) return false;
+  const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
+  const std::string file = origin != nullptr ? origin->FileFor(uri) : "";
+  if (!file.empty()) return SaveFileAs(view, file, offered);
+  if (!MayAsk(view, false)) return false;
+  TellNotSaved(view, "", Tr("the manual has no such file."));
+  return false;
+}
+
+void DownloadForGesture(WebKitWebView* view, const std::string& uri) {
+  WebKitDownload* download = webkit_web_view_download_uri(view, uri.c_str());
+  if (download == nullptr) return;
+  g_object_set_data(G_OBJECT(download), kApprovedKey, GINT_TO_POINTER(1));
+  g_object_unref(download);
 }
 
 void WatchDownloads(WebKitWebContext* context) {

@@ -31,8 +31,7 @@ void OnFileLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value)) return;
     char* uri = jsc_value_to_string(value);
-    if (g_ascii_strncasecmp(uri, "file:", 5) == 0)
-      OpenWithDesktop(GTK_WIDGET(view), uri, gtk_get_current_event_time());
+    if (g_ascii_strncasecmp(uri, "file:", 5) == 0) OpenWithDesktop(WEBKIT_WEB_VIEW(view), uri);
     g_free(uri);
   });
 }

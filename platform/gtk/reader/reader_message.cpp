@@ -2,12 +2,13 @@
 
 #include "platform/gtk/message_box.h"
 
-void ShowReaderMessage(GtkWidget* over, const std::string& text) {
+void ShowReaderMessage(GtkWidget* over, const std::string& text, const std::string& address) {
   GtkWidget* toplevel = over != nullptr ? gtk_widget_get_toplevel(over) : nullptr;
   const char* title = toplevel != nullptr && GTK_IS_WINDOW(toplevel)
                           ? gtk_window_get_title(GTK_WINDOW(toplevel))
                           : nullptr;
-  auto* box = new MessageBoxWindow({title != nullptr ? title : "", text, TMsgDlgType::mtWarning});
+  auto* box =
+      new MessageBoxWindow({title != nullptr ? title : "", text, TMsgDlgType::mtWarning}, address);
   // Deleted from the loop's next turn: the box's own signal handler is still running when it is
   // dismissed.
   box->Show([box] {

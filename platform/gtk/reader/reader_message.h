@@ -6,5 +6,6 @@
 
 #include <string>
 
-// Shown above `over`'s window, captioned with its title; it frees itself once dismissed.
-void ShowReaderMessage(GtkWidget* over, const std::string& text);
+// Shown above `over`'s window, captioned with its title; it frees itself once dismissed. An
+// `address` (a link's) is shown below the text, where the reader can select and copy it.
+void ShowReaderMessage(GtkWidget* over, const std::string& text, const std::string& address = {});

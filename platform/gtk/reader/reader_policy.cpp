@@ -1,7 +1,9 @@
 #include "platform/gtk/reader/reader_policy.h"
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/reader/context_menu.h"
 #include "platform/gtk/reader/desktop_launch.h"
+#include "platform/gtk/reader/download_links.h"
 #include "platform/gtk/reader/downloads.h"
 #include "platform/gtk/reader/file_links.h"
 #include "platform/gtk/reader/find_bar.h"
@@ -11,6 +13,7 @@
 #include "platform/gtk/reader/manual_search.h"
 #include "platform/gtk/reader/page_printer.h"
 #include "platform/gtk/reader/reader_commands.h"
+#include "platform/gtk/reader/reader_gestures.h"
 #include "platform/gtk/reader/reader_message.h"
 
 namespace {
@@ -163,9 +166,7 @@ bool ReaderPolicy::Route(WebKitNavigationAction* action, bool new_window) {
   return true;
 }
 
-void ReaderPolicy::OpenInDesktop(const char* uri) const {
-  OpenWithDesktop(GTK_WIDGET(view_), uri, gtk_get_current_event_time());
-}
+void ReaderPolicy::OpenInDesktop(const char* uri) const { OpenWithDesktop(view_, uri); }
 
 bool ReaderPolicy::Save(WebKitResponsePolicyDecision* decision) {
   if (webkit_response_policy_decision_is_mime_type_supported(decision)) return false;
@@ -333,8 +334,12 @@ FindBar* ReaderFindBar(WebKitWebView* view) {
 }
 
 void AttachReaderPolicy(WebKitWebView* view) {
+  // First, so that every press is seen before a handler below takes it.
+  WatchReaderGestures(view);
   WatchDownloads(webkit_web_view_get_context(view));
   AttachFileLinks(view);
+  AttachDownloadLinks(view);
+  AttachContextMenu(view);
   AttachManualMedia(view);
   auto* policy = new ReaderPolicy(view);
   g_object_set_data_full(G_OBJECT(view), kPolicyKey, policy,
