@@ -190,7 +190,9 @@ void ManualSearch::NoteNavigation(const char* uri) {
   if (!state_ || uri == nullptr) return;
   const char* current = webkit_web_view_get_uri(state_->view);
   if (current == nullptr) return;
-  const State::Shown* results = state_->ShownAt(current);
+  const ManualTarget shown = MapManualUri(current);
+  if (shown.kind != ManualTarget::Kind::ViewerPage || shown.path != kResultsPage) return;
+  const State::Shown* results = state_->Find(QueryOf(shown.query));
   if (results == nullptr) return;
   // By the path the URL names: WebKit may write the URL of a link a little differently.
   const ManualTarget target = MapManualUri(uri);
