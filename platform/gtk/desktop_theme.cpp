@@ -1,5 +1,7 @@
 #include "platform/gtk/desktop_theme.h"
 
+#include <cmath>
+
 #include "platform/gtk/callback_guard.h"
 
 namespace {
@@ -17,7 +19,7 @@ constexpr int kPortalTimeoutMs = 5000;
 DesktopTheme* Self(gpointer data) { return static_cast<DesktopTheme*>(data); }
 
 TColor ToColor(const GdkRGBA& rgba) {
-  const auto channel = [](double c) { return static_cast<int>(c * 255 + 0.5); };
+  const auto channel = [](double c) { return static_cast<int>(std::lround(c * 255)); };
   return RGB(channel(rgba.red), channel(rgba.green), channel(rgba.blue));
 }
 

@@ -1,12 +1,15 @@
 #include "platform/gtk/theme_colors.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
 
 // `from` moved towards `to` by `amount` (0 to 1), channel by channel.
 TColor Mix(TColor from, TColor to, double amount) {
-  const auto channel = [&](int a, int b) { return static_cast<int>(a + (b - a) * amount + 0.5); };
+  const auto channel = [&](int a, int b) {
+    return static_cast<int>(std::lround(a + (b - a) * amount));
+  };
   return RGB(channel(GetRValue(from), GetRValue(to)), channel(GetGValue(from), GetGValue(to)),
              channel(GetBValue(from), GetBValue(to)));
 }
