@@ -265,6 +265,11 @@ class FindTest(unittest.TestCase):
                                  step="after Alt+Left in the bar")
             session.report_after("second", lambda: session.key("alt+Right"),
                                  step="after Alt+Right in the bar")
+            # Ctrl+P prints from the bar too.
+            session.key("ctrl+f")
+            session.key("ctrl+p")
+            wait_until(lambda: session.windows("Print"), START_TIMEOUT,
+                       "the print dialog after Ctrl+P in the bar")
 
     def test_the_current_match_has_its_own_strong_colour_on_light_and_dark_pages(self):
         for background, text in (("white", "black"), ("#111", "#eee")):

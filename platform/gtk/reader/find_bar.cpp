@@ -224,6 +224,7 @@ void FindBar::Open() {
     count_ = index_ = 0;
     gtk_label_set_text(GTK_LABEL(status_), "");
     if (results_) {
+      SetEntryText(results_->query);  // a bar built only now
       ShowStatus();
     } else {
       // Its count is shown at once, though: counting selects nothing.
@@ -233,16 +234,18 @@ void FindBar::Open() {
   gtk_widget_grab_focus(entry_);  // Selects its text: what the reader types replaces it.
 }
 
+void FindBar::SetEntryText(const std::string& text) {
+  if (entry_ == nullptr || Text() == text) return;
+  g_signal_handlers_block_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged), this);
+  gtk_entry_set_text(GTK_ENTRY(entry_), text.c_str());
+  g_signal_handlers_unblock_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged), this);
+}
+
 void FindBar::OpenWith(const std::string& text) {
   Open();
   if (entry_ == nullptr) return;
-  if (Text() != text) {
-    // Searched at once below, not again after the entry's typing delay.
-    g_signal_handlers_block_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged), this);
-    gtk_entry_set_text(GTK_ENTRY(entry_), text.c_str());
-    g_signal_handlers_unblock_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged),
-                                      this);
-  }
+  // Searched at once below, not again after the entry's typing delay.
+  SetEntryText(text);
   Search();
 }
 
@@ -518,12 +521,7 @@ void FindBar::NoteResults() {
   index_ = 0;
   if (!results_) return;
   // The bar holds the query of the results it speaks of.
-  if (entry_ != nullptr && Text() != results_->query) {
-    g_signal_handlers_block_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged), this);
-    gtk_entry_set_text(GTK_ENTRY(entry_), results_->query.c_str());
-    g_signal_handlers_unblock_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged),
-                                      this);
-  }
+  SetEntryText(results_->query);
   if (open_) {
     webkit_find_controller_search_finish(controller_);
     ShowStatus();

@@ -76,6 +76,8 @@ class FindBar {
   void Step(bool forward);
   void AskIndex();
   void StepResult(bool forward);
+  // Puts `text` into the entry without searching for it as typing would.
+  void SetEntryText(const std::string& text);
   // The page shown has committed: a results page or not.
   void NoteResults();
   // Counts the matches of a text not searched for since the bar reopened, selecting none.
