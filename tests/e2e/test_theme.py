@@ -133,6 +133,8 @@ class DarkThemeTest(unittest.TestCase):
                 portal.stdin.write("1\n")
                 portal.stdin.flush()
                 session.wait_for_scheme(True, "after the portal's change back to dark")
+                # The window's colours are read again as the theme changes.
+                self.assert_no_light_frame(session)
             finally:
                 portal.kill()
                 portal.wait()
