@@ -19,8 +19,9 @@ class FindBar {
   ~FindBar();
 
   // Opens the bar with the focus in its entry, its text selected; the focus it came from is
-  // where Close puts it back. Opening an open bar only moves the focus into it. The last text is
-  // searched for again when the reader presses Enter (or types).
+  // where Close puts it back. Opening an open bar only moves the focus into it. The last text's
+  // matches are counted at once, and it is searched for again when the reader presses Enter (or
+  // types).
   void Open();
   // Opens the bar holding `text` and searches for it at once.
   void OpenWith(const std::string& text);
