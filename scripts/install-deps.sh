@@ -28,6 +28,9 @@ packages=(
   weston
   # tests: the accessibility bus and the bindings that read it as a screen reader does
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # tests of the dark desktop: GNOME's color-scheme key (its schema) and a stand-in for the
+  # settings portal, written with GObject's bindings
+  gsettings-desktop-schemas python3-gi
   # the install check: Debian's package checker, run on the built .deb
   lintian
   # scripts/e2e-under-load.sh: keeps every core busy while the end-to-end tests run

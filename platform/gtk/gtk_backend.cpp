@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/gtk/browser_profile.h"
+#include "platform/gtk/desktop_theme.h"
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/keep_no_state.h"
@@ -116,6 +117,7 @@ class GtkBackend final : public Backend {
   }
 
   std::shared_ptr<BrowserProfile> profile_;
+  DesktopTheme theme_;
   PostedQueue posted_;
   SessionEndWatch session_end_;
   std::vector<MessageBoxWindow*> open_boxes_;

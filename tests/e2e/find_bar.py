@@ -3,8 +3,9 @@
 import accessibility as a11y
 from harness import START_TIMEOUT, wait_until
 
-# The bar's status label: a match count, "Not found", or the search's own notes.
-STATUS = r"^(\d+ of \d+|Not found|\d+ match(es)?)$"
+# The bar's status label: a match count, "Not found", or, on the results page of a search of
+# every page, how many pages it lists ("4 pages", "2 of 4 pages").
+STATUS = r"^((\d+ of )?\d+ pages?|\d+ of \d+|Not found|\d+ match(es)?)$"
 
 
 class FindBarReading:

@@ -54,6 +54,7 @@ SECOND_PAGE = """<!DOCTYPE html>
 </body></html>
 """
 PAGE_HEIGHT = 692 - 2  # the browser's height inside the pane's bevel
+CURRENT_MATCH = (255, 150, 50)  # the find bar's colour for the current match
 
 
 class ReadingSession(FindBarReading, Session):
@@ -226,11 +227,88 @@ class FindTest(unittest.TestCase):
             session.key("ctrl+Cyrillic_a")
             session.type("Файл")
             session.wait_for_status("1 of 1", "for 'Файл'")
-            # Reopened, the bar waits for Enter to search for its text again.
+            # Reopened, the bar counts its text's matches at once and selects one at Enter.
             session.key("Escape")
             session.key("ctrl+Cyrillic_a")
+            session.wait_for_status("1 match", "in the reopened bar")
             session.key("Return")
             session.wait_for_status("1 of 1", "after Enter in the reopened bar")
+
+    def test_the_readers_shortcuts_work_in_the_find_bar(self):
+        with ReadingSession(window_manager=False) as session:
+            session.open()
+            session.key("ctrl+f")
+            session.type("apple")
+            session.wait_for_status("1 of 4")
+            # The zoom keys zoom the page (its width in CSS pixels follows), the focus staying in
+            # the bar, which goes on finding.
+            width = int(session.listener.reports("resized")[-1]["w"])
+            for keys, wider in (("ctrl+plus", False), ("ctrl+0", None), ("ctrl+minus", True),
+                                ("ctrl+0", None)):
+                page = session.report_after(
+                    "resized", lambda: session.key(keys), step="after " + keys,
+                    where=lambda q: (int(q["w"]) > width) is wider if wider is not None
+                    else int(q["w"]) == width)
+                self.assertTrue(wider is None or int(page["w"]) != width)
+            session.key("Return")
+            session.wait_for_status("2 of 4", "after the zoom keys")
+            # F6 hands the focus to the page, whose keys then reach it.
+            session.key("F6")
+            self.assertEqual(session.report_after("key", lambda: session.key("x"))["key"], "x")
+            # Alt+Left and Alt+Right walk the history from the bar, which stays open.
+            session.key("ctrl+f")
+            session.key("Escape")
+            session.report_after("focused", lambda: session.key("Tab"))
+            session.report_after("second", lambda: session.key("Return"))
+            session.key("ctrl+f")
+            session.report_after("loaded", lambda: session.key("alt+Left"),
+                                 step="after Alt+Left in the bar")
+            session.report_after("second", lambda: session.key("alt+Right"),
+                                 step="after Alt+Right in the bar")
+            # Ctrl+P prints from the bar too.
+            session.key("ctrl+f")
+            session.key("ctrl+p")
+            wait_until(lambda: session.windows("Print"), START_TIMEOUT,
+                       "the print dialog after Ctrl+P in the bar")
+
+    def test_the_current_match_has_its_own_strong_colour_on_light_and_dark_pages(self):
+        for background, text in (("white", "black"), ("#111", "#eee")):
+            with self.subTest(background=background), \
+                    ReadingSession(window_manager=False) as session:
+                path = os.path.join(session.app_dir, "Help", "Help.html")
+                with open(path, encoding="utf-8") as f:
+                    page = f.read()
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(page.replace("body { margin: 8px;", "body { margin: 8px; background: %s;"
+                                         " color: %s;" % (background, text)))
+                session.open()
+                session.key("ctrl+f")
+                session.type("apple")
+                session.wait_for_status("1 of 4")
+                first = eventually(lambda: self.assert_current_match_marked(session, 2))
+                session.key("Return")
+                session.wait_for_status("2 of 4")
+                second = eventually(lambda: self.assert_current_match_marked(session, 2))
+                self.assertGreater(second[0], first[1], "the mark did not move to the next match")
+
+    def assert_current_match_marked(self, session, others):
+        """Checks that one match at the page's top is drawn in the current match's orange, with
+        dark text on it, and `others` in yellow; gives the orange box's left and right edges."""
+        left, top, _, _ = session.geometry(session.window)
+        rows = session.screenshot(left, top, 600, 250)
+        orange = [(x, y) for y, row in enumerate(rows) for x, pixel in enumerate(row)
+                  if max(abs(a - b) for a, b in zip(pixel, CURRENT_MATCH)) <= 8]
+        self.assertGreater(len(orange), 200, "no current match drawn in its own colour")
+        xs, ys = [x for x, _ in orange], [y for _, y in orange]
+        box = [rows[y][x] for y in range(min(ys), max(ys) + 1)
+               for x in range(min(xs), max(xs) + 1)]
+        self.assertGreater(sum(1 for pixel in box if sum(pixel) < 200), 20,
+                           "the current match's text is not dark on its colour")
+        yellow = sum(1 for row in rows for pixel in row if pixel == (255, 255, 0))
+        self.assertGreater(yellow, others * 200, "the other matches are not yellow")
+        # One match, at one place: no more orange than a word's box.
+        self.assertLess(max(xs) - min(xs), 80)
+        return min(xs), max(xs)
 
 
 class KeyboardReadingTest(unittest.TestCase):

@@ -240,5 +240,57 @@ class SearchTest(unittest.TestCase):
             self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
 
 
+class FindBarOnResultsTest(unittest.TestCase):
+    """On the results page the find bar speaks of the results and moves through them; the
+    reader's shortcuts work while the focus is in the bar, as it is after following a result."""
+
+    def test_the_bar_steps_through_the_results_and_alt_left_goes_back_to_them(self):
+        with SearchSession() as session:
+            session.write("Help.html", START_PAGE % {
+                "title": "Start", "body": "Welcome.",
+                "probe": PROBE % {"port": session.listener.port}})
+            for n in range(1, 5):
+                session.write("page%d.html" % n, START_PAGE % {
+                    "title": "Page %d" % n, "body": "A wombat, and one more wombat.",
+                    "probe": PROBE % {"port": session.listener.port}})
+            session.open()
+            session.key("ctrl+f")
+            session.type_into_find_bar("wombat")
+            session.key("ctrl+shift+f")
+            results = eventually(lambda: self.assertIn(
+                "4 pages found for", a11y.all_text(session.document("Search: wombat"))))
+            # The count of the results, not of the query's words on the results page.
+            session.wait_for_status("4 pages", "on the results page")
+            for keys, expected in (("Return", "1 of 4 pages"), ("Return", "2 of 4 pages"),
+                                   ("shift+Return", "1 of 4 pages"),
+                                   ("shift+Return", "4 of 4 pages"), ("Return", "1 of 4 pages")):
+                session.key(keys)
+                session.wait_for_status(expected, "after " + keys)
+            # Closing the bar leaves the page's focus on the chosen result: Enter follows it.
+            session.key("Escape")
+            def focused_result():
+                links = [link["name"] for link in a11y.find(session.document("Search: wombat"),
+                                                             role="link") if link["focused"]]
+                self.assertEqual(len(links), 1, links)
+                return links[0]
+            chosen = eventually(focused_result)
+            path = "/page%s.html" % chosen.split()[-1]
+            seen = session.pages_seen(path)
+            session.key("Return")
+            session.wait_for_page(path, seen, "after Enter on the chosen result")
+            # The bar has opened on that page, holding the focus; Alt+Left goes back to the
+            # results from there, and Alt+Right forward again.
+            session.wait_for_status("1 of 2", "on the page followed")
+            self.assertTrue([e for e in a11y.find(a11y.tree(session), name="Find in page")
+                             if e["focused"]], "the find bar's entry has not got the focus")
+            session.key("alt+Left")
+            session.document("Search: wombat", "after Alt+Left in the find bar")
+            session.wait_for_status("4 pages", "back on the results page")
+            seen = session.pages_seen(path)
+            session.key("alt+Right")
+            session.wait_for_page(path, seen, "after Alt+Right in the find bar")
+            session.assert_viewer_running()
+
+
 if __name__ == "__main__":
     unittest.main()

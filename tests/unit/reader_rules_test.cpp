@@ -206,6 +206,16 @@ TEST(FindText, StatusSaysWhichMatchOfHowManyOrNotFound) {
   EXPECT_EQ(FindStatusText(kMaxFindMatches, kMaxFindMatches), "1000 of 1000");
 }
 
+TEST(FindText, ResultsStatusCountsPagesInTheirPluralForm) {
+  EXPECT_EQ(ResultsStatusText(0, 4), "4 pages");
+  EXPECT_EQ(ResultsStatusText(0, 1), "1 page");
+  EXPECT_EQ(ResultsStatusText(0, 0), "0 pages");
+  EXPECT_EQ(ResultsStatusText(2, 4), "2 of 4 pages");
+  EXPECT_EQ(ResultsStatusText(1, 1), "1 of 1 page");
+  // A place beyond the list (a page numbered past its count) is not shown.
+  EXPECT_EQ(ResultsStatusText(5, 4), "4 pages");
+}
+
 TEST(ReaderKeys, WheelZoomsWithCtrlAloneAndSideButtonsWalkTheHistory) {
   EXPECT_TRUE(WheelZooms(static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD2_MASK)));
   EXPECT_FALSE(WheelZooms(static_cast<GdkModifierType>(0)));

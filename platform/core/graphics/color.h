@@ -26,8 +26,16 @@ constexpr TColor clBtnShadow = SystemColor(16);
 constexpr TColor clBtnText = SystemColor(18);
 constexpr TColor clBtnHighlight = SystemColor(20);
 
-// Resolves a system colour to its plain value (the classic desktop scheme); plain values pass.
+// Resolves a system colour to its plain value, the desktop's when a backend has told it (else the
+// classic desktop scheme); plain values pass.
 TColor ColorToRGB(TColor color);
+
+// The desktop's value for a system colour (by its index, as in SystemColor), given by a backend
+// that follows the desktop's theme; indices beyond the table are ignored. Controls repaint when
+// their window is next drawn.
+void SetSystemColor(int index, TColor rgb);
+// Back to the classic scheme.
+void ResetSystemColors();
 
 inline int GetRValue(TColor c) { return c & 0xFF; }
 inline int GetGValue(TColor c) { return (c >> 8) & 0xFF; }

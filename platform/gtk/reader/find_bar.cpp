@@ -51,6 +51,44 @@ scrollTo(x, y);
 return reached ? index : 0;
 )";
 
+// WebKit shows the selected match as the page's selection, which is a faint grey while the focus
+// is in the bar, and every other match in yellow. While the bar is open the selection is the
+// current match (a new search starts from it too), so it is drawn in a strong colour of its own,
+// orange with black text as browsers draw it, which stands out from the yellow ones and from
+// light and dark pages alike; over the page's own selection style. Not quite opaque: WebKit
+// lightens an opaque selection colour, which would then darken on a dark page.
+constexpr char kCurrentMatchStyle[] =
+    "::selection{background-color:rgba(255,150,50,.99) !important;color:#000 !important;"
+    "-webkit-text-fill-color:#000 !important}";
+
+// On the results page the bar moves through the results: the link of the next (or previous)
+// result gets the page's focus, so that Enter follows it once the bar has closed, and the
+// selection, which shows it in the current match's colour. Returns the result's number in the
+// list, 0 for a page without results.
+constexpr char kStepResult[] = R"(
+var links = [];
+for (var item of document.querySelectorAll("ol > li")) {
+  var link = item.querySelector("a[href]");
+  if (link) links.push(link);
+}
+if (!links.length) return 0;
+var selection = getSelection();
+var at = links.indexOf(document.activeElement);
+if (at < 0 && selection.rangeCount) {
+  var node = selection.getRangeAt(0).startContainer;
+  at = links.findIndex(function (l) { return l.contains(node); });
+}
+if (at < 0) at = forward ? 0 : links.length - 1;
+else at = (at + (forward ? 1 : links.length - 1)) % links.length;
+var chosen = links[at];
+chosen.focus({preventScroll: true});
+chosen.scrollIntoView({block: "nearest"});
+selection.selectAllChildren(chosen);
+var item = chosen.closest("li"), list = item.parentElement;
+return item.value > 0 ? item.value
+                      : (list.start || 1) + Array.prototype.indexOf.call(list.children, item);
+)";
+
 FindBar* Self(gpointer data) { return static_cast<FindBar*>(data); }
 
 GtkWidget* TextButton(const char* label, const char* tooltip) {
@@ -65,9 +103,13 @@ GtkWidget* TextButton(const char* label, const char* tooltip) {
 FindBar::FindBar(WebKitWebView* view)
     : view_(view),
       controller_(webkit_web_view_get_find_controller(view)),
-      cancellable_(g_cancellable_new()) {
+      cancellable_(g_cancellable_new()),
+      current_match_style_(
+          webkit_user_style_sheet_new(kCurrentMatchStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                      WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr)) {
   g_signal_connect(controller_, "found-text", G_CALLBACK(&FindBar::OnFound), this);
   g_signal_connect(controller_, "failed-to-find-text", G_CALLBACK(&FindBar::OnNotFound), this);
+  g_signal_connect(controller_, "counted-matches", G_CALLBACK(&FindBar::OnCounted), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&FindBar::OnLoadChanged), this);
 }
 
@@ -75,6 +117,7 @@ FindBar::~FindBar() {
   // The view is being finalised: its own handlers and its find controller are gone already.
   g_cancellable_cancel(cancellable_);
   g_object_unref(cancellable_);
+  webkit_user_style_sheet_unref(current_match_style_);
   if (bar_ != nullptr) {
     g_signal_handlers_disconnect_by_data(bar_, this);
     g_signal_handlers_disconnect_by_data(entry_, this);
@@ -157,6 +200,8 @@ void FindBar::Open() {
     focus_was_page_ = focus != nullptr && (focus == GTK_WIDGET(view_) ||
                                            gtk_widget_is_ancestor(focus, GTK_WIDGET(view_)));
     open_ = true;
+    webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view_),
+                                                current_match_style_);
     gtk_widget_show(bar_);
     Layout();
     // The last text waits, selected, for the reader to type over it or to press Enter. Searching
@@ -166,20 +211,29 @@ void FindBar::Open() {
     stale_ = true;
     count_ = index_ = 0;
     gtk_label_set_text(GTK_LABEL(status_), "");
+    if (results_) {
+      SetEntryText(results_->query);  // a bar built only now
+      ShowStatus();
+    } else {
+      // Its count is shown at once, though: counting selects nothing.
+      CountStale();
+    }
   }
   gtk_widget_grab_focus(entry_);  // Selects its text: what the reader types replaces it.
+}
+
+void FindBar::SetEntryText(const std::string& text) {
+  if (entry_ == nullptr || Text() == text) return;
+  g_signal_handlers_block_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged), this);
+  gtk_entry_set_text(GTK_ENTRY(entry_), text.c_str());
+  g_signal_handlers_unblock_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged), this);
 }
 
 void FindBar::OpenWith(const std::string& text) {
   Open();
   if (entry_ == nullptr) return;
-  if (Text() != text) {
-    // Searched at once below, not again after the entry's typing delay.
-    g_signal_handlers_block_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged), this);
-    gtk_entry_set_text(GTK_ENTRY(entry_), text.c_str());
-    g_signal_handlers_unblock_by_func(entry_, reinterpret_cast<gpointer>(&FindBar::OnChanged),
-                                      this);
-  }
+  // Searched at once below, not again after the entry's typing delay.
+  SetEntryText(text);
   Search();
 }
 
@@ -190,9 +244,12 @@ void FindBar::Close() {
   g_object_unref(cancellable_);
   cancellable_ = g_cancellable_new();
   webkit_find_controller_search_finish(controller_);
-  // The focus goes back before the bar hides, so GTK never moves it on by itself.
+  webkit_user_content_manager_remove_style_sheet(webkit_web_view_get_user_content_manager(view_),
+                                                 current_match_style_);
+  // The focus goes back before the bar hides, so GTK never moves it on by itself; to the page
+  // when a result was chosen, whose link holds the page's focus.
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
-  if (focus_was_page_) {
+  if (focus_was_page_ || (results_ && index_ > 0)) {
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   } else if (GTK_IS_WINDOW(toplevel)) {
     gtk_window_set_focus(GTK_WINDOW(toplevel), nullptr);
@@ -205,6 +262,15 @@ void FindBar::Next() { Step(true); }
 void FindBar::Previous() { Step(false); }
 
 void FindBar::Step(bool forward) {
+  if (results_) {
+    // Another text typed over the results' query is searched for in every page.
+    if (open_ && Text() != results_->query) {
+      if (search_all_pages_ && !Text().empty()) search_all_pages_(Text());
+      return;
+    }
+    StepResult(forward);
+    return;
+  }
   const std::string text = open_ ? Text() : searched_;
   if (text.empty()) return;
   if (text != searched_ || (open_ && stale_)) {
@@ -222,6 +288,10 @@ void FindBar::SetSearchAllPages(std::function<void(const std::string&)> handler)
   search_all_pages_ = std::move(handler);
   if (all_pages_ != nullptr)
     gtk_widget_set_visible(all_pages_, static_cast<bool>(search_all_pages_));
+}
+
+void FindBar::SetReaderKeys(std::function<bool(const GdkEventKey&)> handler) {
+  reader_keys_ = std::move(handler);
 }
 
 void FindBar::ShowNote(const std::string& note) {
@@ -245,7 +315,22 @@ void FindBar::Layout() {
   PlaceOnLayout(GTK_WIDGET(view_), page);
 }
 
+void FindBar::StepResult(bool forward) {
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "forward", "d", forward ? 1.0 : 0.0);
+  webkit_web_view_call_async_javascript_function(
+      view_, kStepResult, -1, g_variant_dict_end(&arguments), kFindWorld, nullptr, cancellable_,
+      &FindBar::OnIndexKnown, this);
+}
+
 void FindBar::Search() {
+  // On the results page the bar speaks of the results; typing finds nothing in the page itself,
+  // whose text is the query over and over.
+  if (results_) {
+    ShowStatus();
+    return;
+  }
   const std::string text = Text();
   searched_ = text;
   stale_ = false;
@@ -292,6 +377,26 @@ void FindBar::Search() {
       start);
 }
 
+void FindBar::CountStale() {
+  const std::string text = Text();
+  if (text.empty()) return;
+  guint32 options = WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+  if (!FindMatchesCase(text)) options |= WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE;
+  counting_ = text;
+  webkit_find_controller_count_matches(controller_, text.c_str(), options, kMaxFindMatches);
+}
+
+void FindBar::OnCounted(WebKitFindController*, guint count, gpointer self) {
+  GuardedVoid([&] {
+    FindBar* bar = Self(self);
+    // Only while the reopened bar still waits with the text counted.
+    if (!bar->open_ || !bar->stale_ || bar->counting_ != bar->Text()) return;
+    bar->count_ = count;
+    bar->index_ = 0;
+    gtk_label_set_text(GTK_LABEL(bar->status_), FindStatusText(0, count).c_str());
+  });
+}
+
 void FindBar::AskIndex() {
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
@@ -324,6 +429,10 @@ void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer self) {
 
 void FindBar::ShowStatus() {
   if (status_ == nullptr) return;
+  if (results_) {
+    gtk_label_set_text(GTK_LABEL(status_), ResultsStatusText(index_, results_->count).c_str());
+    return;
+  }
   const std::string status = searched_.empty() ? "" : FindStatusText(index_, count_);
   gtk_label_set_text(GTK_LABEL(status_), status.c_str());
 }
@@ -357,17 +466,8 @@ gboolean FindBar::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
       case FindBarKey::None:
         break;
     }
-    switch (CommandForKey(event->keyval, state)) {
-      case ReaderCommand::Find:
-        bar->Open();
-        return TRUE;
-      case ReaderCommand::SearchAllPages:
-        if (bar->search_all_pages_) bar->search_all_pages_(bar->Text());
-        return TRUE;
-      default:
-        break;
-    }
-    return FALSE;
+    // Every other shortcut of the reader works here as in the page; the rest is the entry's.
+    return bar->reader_keys_ && bar->reader_keys_(*event) ? TRUE : FALSE;
   });
 }
 
@@ -399,9 +499,28 @@ void FindBar::OnNotFound(WebKitFindController*, gpointer self) {
   });
 }
 
+void FindBar::SetResultsOf(std::function<std::optional<ResultsShown>(const char*)> results_of) {
+  results_of_ = std::move(results_of);
+}
+
+void FindBar::NoteResults() {
+  const char* uri = webkit_web_view_get_uri(view_);
+  results_ = results_of_ && uri != nullptr ? results_of_(uri) : std::nullopt;
+  index_ = 0;
+  if (!results_) return;
+  // The bar holds the query of the results it speaks of.
+  SetEntryText(results_->query);
+  if (open_) {
+    webkit_find_controller_search_finish(controller_);
+    ShowStatus();
+  }
+}
+
 void FindBar::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   GuardedVoid([&] {
     FindBar* bar = Self(self);
+    if (event == WEBKIT_LOAD_COMMITTED) bar->NoteResults();
+    if (bar->results_) return;
     // A new page while the bar is open shows its own matches.
     if (event == WEBKIT_LOAD_FINISHED && bar->open_ && !bar->Text().empty()) {
       bar->start_at_view_ = true;

@@ -6,7 +6,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 class FindBar {
@@ -17,8 +19,9 @@ class FindBar {
   ~FindBar();
 
   // Opens the bar with the focus in its entry, its text selected; the focus it came from is
-  // where Close puts it back. Opening an open bar only moves the focus into it. The last text is
-  // searched for again when the reader presses Enter (or types).
+  // where Close puts it back. Opening an open bar only moves the focus into it. The last text's
+  // matches are counted at once, and it is searched for again when the reader presses Enter (or
+  // types).
   void Open();
   // Opens the bar holding `text` and searches for it at once.
   void OpenWith(const std::string& text);
@@ -35,6 +38,17 @@ class FindBar {
   // Shows a "Search all pages" button that hands the entry's text to `handler` (as does
   // Ctrl+Shift+F in the entry); an empty handler hides it again.
   void SetSearchAllPages(std::function<void(const std::string&)> handler);
+  // The reader's shortcuts for keys the bar has no use of its own for (history, zoom, print, F6,
+  // Ctrl+F): `handler` returns true when it took the key.
+  void SetReaderKeys(std::function<bool(const GdkEventKey&)> handler);
+  // The results page of a search of every page: its query and how many pages it lists.
+  struct ResultsShown {
+    std::string query;
+    std::size_t count = 0;
+  };
+  // Tells which page is a results page. While one is shown the bar speaks of its results ("4
+  // pages") and Next and Previous move through them.
+  void SetResultsOf(std::function<std::optional<ResultsShown>(const char* uri)> results_of);
   // Shows `note` where the count of matches stands, until the next search's count replaces it.
   void ShowNote(const std::string& note);
 
@@ -53,6 +67,7 @@ class FindBar {
   static void OnChanged(GtkSearchEntry* entry, gpointer self);
   static void OnFound(WebKitFindController* controller, guint count, gpointer self);
   static void OnNotFound(WebKitFindController* controller, gpointer self);
+  static void OnCounted(WebKitFindController* controller, guint count, gpointer self);
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void OnIndexKnown(GObject* view, GAsyncResult* result, gpointer self);
 
@@ -61,16 +76,27 @@ class FindBar {
   void Search();
   void Step(bool forward);
   void AskIndex();
+  void StepResult(bool forward);
+  // Puts `text` into the entry without searching for it as typing would.
+  void SetEntryText(const std::string& text);
+  // The page shown has committed: a results page or not.
+  void NoteResults();
+  // Counts the matches of a text not searched for since the bar reopened, selecting none.
+  void CountStale();
   void ShowStatus();
 
   WebKitWebView* view_;  // Owns the policy that owns this bar.
   WebKitFindController* controller_;
-  GCancellable* cancellable_;  // Cancels the page's answers to a bar that has gone.
-  GtkWidget* bar_ = nullptr;   // Built on the first opening; our own reference.
+  GCancellable* cancellable_;                  // Cancels the page's answers to a bar that has gone.
+  WebKitUserStyleSheet* current_match_style_;  // In the page while the bar is open.
+  GtkWidget* bar_ = nullptr;                   // Built on the first opening; our own reference.
   GtkWidget* entry_ = nullptr;
   GtkWidget* status_ = nullptr;
   GtkWidget* all_pages_ = nullptr;
   std::function<void(const std::string&)> search_all_pages_;
+  std::function<bool(const GdkEventKey&)> reader_keys_;
+  std::function<std::optional<ResultsShown>(const char*)> results_of_;
+  std::optional<ResultsShown> results_;  // While the results page is shown.
   GtkAllocation pane_{0, 0, 0, 0};
   bool open_ = false;
   bool focus_was_page_ = false;
@@ -80,6 +106,7 @@ class FindBar {
     guint keyval;
     guint16 keycode;
   } page_key_{GDK_NOTHING, 0, 0, 0};
+  std::string counting_;         // The text CountStale counted last.
   std::string searched_;         // The text of the last search, for F3 with the bar closed.
   bool stale_ = false;           // Reopened: the entry's text has not been searched for since.
   bool start_at_view_ = false;   // The next search starts at the top of what is shown.

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "platform/core/translate.h"
+
 bool FindMatchesCase(std::string_view text) {
   const char* end = text.data() + text.size();
   for (const char* p = text.data(); p != nullptr && p < end; p = g_utf8_find_next_char(p, end)) {
@@ -22,4 +24,14 @@ std::string FindStatusText(unsigned index, unsigned count) {
            " matches";
   }
   return std::to_string(index) + " of " + total;
+}
+
+std::string ResultsStatusText(unsigned index, std::size_t count) {
+  const auto n = static_cast<unsigned long>(count);
+  gchar* text = index == 0 || index > count
+                    ? g_strdup_printf(TrN("%lu page", "%lu pages", n), n)
+                    : g_strdup_printf(TrN("%u of %lu page", "%u of %lu pages", n), index, n);
+  std::string status = text;
+  g_free(text);
+  return status;
 }

@@ -1,6 +1,7 @@
 // The find bar's plain rules: how the text typed is matched and what the bar says about it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,7 @@ bool FindMatchesCase(std::string_view text);
 // 1-based, 0 while the selected match's place is not yet known; a `count` above kMaxFindMatches
 // stands for "more than that".
 std::string FindStatusText(unsigned index, unsigned count);
+
+// What the bar shows on the results page of a search of every page: "4 pages", and "2 of 4
+// pages" once the reader has moved to the second result (`index`, 1-based; 0 for none yet).
+std::string ResultsStatusText(unsigned index, std::size_t count);

@@ -37,7 +37,7 @@ std::string ShownPath(std::string_view path) {
 std::string MessagePage(const std::string& title, const std::string& text) {
   return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
          "</title><style>body { font-family: sans-serif; margin: 2em; "
-         "}</style></head>\n<body><h1>" +
+         "} :root { color-scheme: light dark; }</style></head>\n<body><h1>" +
          title + "</h1>\n<p>" + text + "</p></body></html>\n";
 }
 

@@ -65,6 +65,7 @@ void OnMainThread(std::function<void()> work) {
 struct ManualSearch::State {
   struct Shown {
     std::string query;
+    std::size_t count = 0;  // of pages found
     std::string html;
     // By a result's path within the manual: what the bar looks for on that page.
     std::map<std::string, std::string> find_text;
@@ -88,6 +89,7 @@ struct ManualSearch::State {
   const Shown& Keep(const search::SearchResults& results) {
     Shown page;
     page.query = results.query;
+    page.count = results.hits.size();
     page.html = search::RenderResultsPage(results, [&](const search::SearchHit& hit) {
       page.find_text.emplace(hit.path, hit.excerpt.first_match);
       return ManualUriForPath(hit.path);
@@ -102,6 +104,13 @@ struct ManualSearch::State {
     for (const Shown& s : shown)
       if (s.query == query) return &s;
     return nullptr;
+  }
+
+  // The results the page at `uri` lists, when it is a results page.
+  const Shown* ShownAt(const char* uri) const {
+    const ManualTarget shown = MapManualUri(uri);
+    if (shown.kind != ManualTarget::Kind::ViewerPage || shown.path != kResultsPage) return nullptr;
+    return Find(QueryOf(shown.query));
   }
 
   // The results page for the origin. Those of a search just made are kept; an older one that Back
@@ -129,11 +138,20 @@ ManualSearch::ManualSearch(WebKitWebView* view, FindBar& bar) {
                           return state->Page(request);
                         });
   bar.SetSearchAllPages([this](const std::string& text) { Start(text); });
+  bar.SetResultsOf([weak](const char* uri) -> std::optional<FindBar::ResultsShown> {
+    const std::shared_ptr<State> state = weak.lock();
+    const State::Shown* shown = state ? state->ShownAt(uri) : nullptr;
+    if (shown == nullptr) return std::nullopt;
+    return FindBar::ResultsShown{shown->query, shown->count};
+  });
 }
 
 ManualSearch::~ManualSearch() {
   // The bar outlives this object (its owner made it first).
-  if (state_) state_->bar.SetSearchAllPages({});
+  if (state_) {
+    state_->bar.SetSearchAllPages({});
+    state_->bar.SetResultsOf({});
+  }
 }
 
 void ManualSearch::FromKey() {

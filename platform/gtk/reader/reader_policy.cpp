@@ -25,11 +25,15 @@ constexpr char kPolicyKey[] = "manual-viewer-reader-policy";
 class ReaderPolicy {
  public:
   explicit ReaderPolicy(WebKitWebView* view)
-      : view_(view), find_bar_(view), search_(view, find_bar_) {}
+      : view_(view), find_bar_(view), search_(view, find_bar_) {
+    find_bar_.SetReaderKeys([this](const GdkEventKey& event) { return TakeFindBarKey(event); });
+  }
 
   void Run(ReaderCommand command);
   // A key while the window itself holds the focus; true when taken.
   bool TakeWindowKey(GtkWidget* widget, const GdkEventKey& event);
+  // A key in the find bar that the bar leaves; true when taken.
+  bool TakeFindBarKey(const GdkEventKey& event);
   FindBar& Find() { return find_bar_; }
   void Print(WebKitPrintOperation* operation) { printer_.Show(operation, ParentWindow()); }
   // Smooth scrolling comes in fractions of a wheel notch; every whole notch is one zoom step.
@@ -233,6 +237,22 @@ bool ReaderPolicy::TakeWindowKey(GtkWidget* widget, const GdkEventKey& event) {
     Read(key, event);
   }
   return true;
+}
+
+bool ReaderPolicy::TakeFindBarKey(const GdkEventKey& event) {
+  const auto state = static_cast<GdkModifierType>(event.state);
+  const ReaderCommand command = CommandOnAnyLayout(GTK_WIDGET(view_), event);
+  if (command != ReaderCommand::None) {
+    Run(command);
+    return true;
+  }
+  // F6 hands the focus to the page, the bar staying open; Tab is the bar's own, between its
+  // controls, and the reading keys are the entry's editing keys here.
+  if (event.keyval == GDK_KEY_F6 && WindowKeyFor(event.keyval, state) != WindowKey::None) {
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    return true;
+  }
+  return false;
 }
 
 gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self) {

@@ -9,6 +9,12 @@
 namespace search {
 namespace {
 
+// The page follows the reader's light or dark desktop (prefers-color-scheme), as the find bar and
+// the window do.
+constexpr std::string_view kDarkStyle =
+    ":root{color-scheme:light dark}"
+    "@media (prefers-color-scheme:dark){.path{color:#8fcf8f}mark{background:#7a6400}}";
+
 // Plain and light, in the reader's own colours, right-to-left text laid out as such.
 constexpr std::string_view kStyle =
     "body{font-family:sans-serif;margin:1.5em 2em;line-height:1.4}"
@@ -114,6 +120,7 @@ std::string RenderResultsPage(const SearchResults& results, const ResultLink& li
   html += query;
   html += "</title><style>";
   html += kStyle;
+  html += kDarkStyle;
   html += "</style></head><body>\n<h1>Search results</h1>\n<p class=\"summary\">";
   html += results.hits.empty() ? std::string("No pages found")
                                : Count(results.hits.size(), "page found", "pages found");
