@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/reader_message.h"
 
@@ -40,11 +41,12 @@ void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
 // already asked whether to replace a file that is there when `chosen` hears of it.
 void AskWhereToSave(WebKitWebView* view, const std::string& name, Chosen chosen) {
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      "Save File", WindowOf(view), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+      Tr("Save File"), WindowOf(view), GTK_FILE_CHOOSER_ACTION_SAVE, Tr("_Save"), Tr("_Cancel"));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_current_folder(chooser, ProposedFolder());
-  gtk_file_chooser_set_current_name(chooser, name.empty() ? "download" : name.c_str());
+  // Translators: the file name proposed for a download whose link names none.
+  gtk_file_chooser_set_current_name(chooser, name.empty() ? Tr("download") : name.c_str());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(OnResponse), new Chosen(std::move(chosen)),
@@ -53,10 +55,11 @@ void AskWhereToSave(WebKitWebView* view, const std::string& name, Chosen chosen)
 }
 
 void TellNotSaved(WebKitWebView* view, const std::string& where, const char* why) {
-  ShowReaderMessage(view != nullptr ? GTK_WIDGET(view) : nullptr,
-                    "The file could not be saved" +
-                        (where.empty() ? std::string() : " as \u201c" + where + "\u201d") + ": " +
-                        why);
+  ShowReaderMessage(
+      view != nullptr ? GTK_WIDGET(view) : nullptr,
+      where.empty()
+          ? FormatText(Tr("The file could not be saved: %s"), {why})
+          : FormatText(Tr("The file could not be saved as \u201c%s\u201d: %s"), {where, why}));
 }
 
 // A copy under way: the view (weakly: it may go first) to tell of a failure, and where to.
