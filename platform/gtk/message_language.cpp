@@ -18,8 +18,16 @@ std::string CatalogueFolderFor(const std::string& executable, const std::string&
 
 void SetUpMessageLanguage(const char* domain, const std::string& installed_from_bundle) {
   gtk_disable_setlocale();
-  if (std::setlocale(LC_ALL, "") == nullptr && std::setlocale(LC_ALL, "C.UTF-8") == nullptr)
-    std::setlocale(LC_ALL, "C");
+  if (std::setlocale(LC_ALL, "") == nullptr) {
+    // The browser's helper processes read the environment again: they make the same choice,
+    // quietly too. Still at start-up, with no other thread to read the environment meanwhile.
+    if (std::setlocale(LC_ALL, "C.UTF-8") != nullptr) {
+      g_setenv("LC_ALL", "C.UTF-8", TRUE);
+    } else {
+      std::setlocale(LC_ALL, "C");
+      g_setenv("LC_ALL", "C", TRUE);
+    }
+  }
   const std::string folder = CatalogueFolderFor(ReadExecutablePath(), installed_from_bundle);
   // Without a folder gettext looks in the system's, where a catalogue of ours may be too.
   if (!folder.empty()) bindtextdomain(domain, folder.c_str());
