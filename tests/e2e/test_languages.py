@@ -26,7 +26,8 @@ LANGUAGES = {
         "env": {"LANG": "de_DE.UTF-8"},
         "entry": "Auf der Seite suchen", "close": "Schließen", "all_pages": "Alle Seiten durchsuchen",
         "buttons": ["Vorheriger", "Nächster"],
-        "status": "1 von 2", "results_title": "Suche: quokka", "results": "1 Seite für",
+        # Either match: typing letter by letter may move the search on to the second.
+        "status": "^[12] von 2$", "results_title": "Suche: quokka", "results": "1 Seite für",
         "not_found": "Nicht gefunden",
         "not_found_text": "Dieses Handbuch hat keine Seite und keine Datei „missing page.html“.",
         "rtl": False,
@@ -35,7 +36,7 @@ LANGUAGES = {
         "env": {"LANG": "fa_IR.UTF-8"},
         "entry": "جست\u200cوجو در صفحه", "close": "بستن",
         "all_pages": "جست\u200cوجو در همهٔ صفحه\u200cها", "buttons": ["قبلی", "بعدی"],
-        "status": "۱ از ۲", "results_title": "جست\u200cوجو: quokka",
+        "status": "^[۱۲] از ۲$", "results_title": "جست\u200cوجو: quokka",
         "results": "۱ صفحه برای", "not_found": "پیدا نشد",
         "not_found_text": "این راهنما صفحه یا پرونده\u200cای به نام «missing page.html» ندارد.",
         "rtl": True,
@@ -48,7 +49,7 @@ class LanguageSession(FindBarReading, Session):
         super().__init__(help_page=False, window_manager=False)
         self.language = language
         self.find_entry_name = language["entry"]
-        self.status_pattern = "^" + language["status"] + "$"
+        self.status_pattern = language["status"]
 
     def open(self, extra_env):
         shutil.copytree(os.path.join(BUILD_DIR, "app", "locale"),
@@ -87,7 +88,8 @@ class LanguageTest(unittest.TestCase):
             # direction (the entry at the start, Close at the end).
             session.key("ctrl+f")
             session.x("xdotool", "type", "--delay", "20", "quokka", check=True)
-            session.wait_for_status(language["status"], "after typing")
+            wait_until(session.find_bar_status, START_TIMEOUT,
+                       "the find bar to say %r" % language["status"])
             bar = a11y.geometry(session)
             entry = a11y.find(bar, name=language["entry"])
             close = a11y.find(bar, role="push button", name=language["close"])
