@@ -6,6 +6,7 @@ catalogues are the build's (app/locale), copied beside the executable as a bundl
 
 import os
 import shutil
+import subprocess
 import unittest
 
 import accessibility as a11y
@@ -134,6 +135,19 @@ class LanguageTest(unittest.TestCase):
 
     def test_persian_right_to_left(self):
         self.check_language("fa")
+
+    def test_an_installed_bundle_finds_its_catalogues_in_share_locale(self):
+        with LanguageSession(LANGUAGES["fa"]) as session:
+            prefix = os.path.join(session.root, "pre fix ü")
+            subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", prefix], check=True,
+                           stdout=subprocess.DEVNULL)
+            self.assertFalse(os.path.exists(os.path.join(prefix, "lib", "manual-viewer", "locale")))
+            session.executable = os.path.join(prefix, "bin", "manual-viewer")
+            session.start_viewer(extra_env={"LC_ALL": None, "LANG": "fa_IR.UTF-8"})
+            session.wait_for_focus(session.wait_for_window())
+            session.key("ctrl+f")
+            eventually(lambda: self.assertTrue(
+                a11y.find(a11y.tree(session), name=LANGUAGES["fa"]["entry"]), "no Persian entry"))
 
     def test_a_language_without_a_catalogue_is_english_without_a_word(self):
         with LanguageSession(LANGUAGES["de"]) as session:
