@@ -21,7 +21,7 @@ function(run_xgettext)
     message(FATAL_ERROR "xgettext failed: ${errors}")
   endif()
 endfunction()
-run_xgettext(${common} --language=C++ --keyword= --keyword=Tr --keyword=TrN:1,2
+run_xgettext(${common} --language=C++ --keyword= --keyword=Tr --keyword=TrN:1,2 --keyword=TrLater
              --add-comments=Translators: ${sources})
 run_xgettext(${common} --join-existing --language=Desktop ${desktop})
 # The metadata's rules (metainfo.its) come with appstream.

@@ -23,6 +23,10 @@ inline const char* TrN(const char* one, const char* many, unsigned long count) {
   return dngettext(MV_TEXT_DOMAIN, one, many, count);
 }
 
+// Marks a text for the catalogues that a library translates when it shows it (GLib's option
+// descriptions for --help, which it looks up in the program's default text domain).
+constexpr const char* TrLater(const char* text) { return text; }
+
 namespace translate_detail {
 
 // `digits` (ASCII) in the digits the locale writes numbers with (glibc's outdigits: Persian

@@ -32,4 +32,6 @@ void SetUpMessageLanguage(const char* domain, const std::string& installed_from_
   // Without a folder gettext looks in the system's, where a catalogue of ours may be too.
   if (!folder.empty()) bindtextdomain(domain, folder.c_str());
   bind_textdomain_codeset(domain, "UTF-8");
+  // The default domain, where GLib looks up the descriptions of the program's options.
+  textdomain(domain);
 }
