@@ -11,7 +11,7 @@ std::string CatalogueFolderFor(const std::string& executable, const std::string&
   const auto slash = executable.find_last_of('/');
   if (slash == std::string::npos) return {};
   const std::string folder = executable.substr(0, slash + 1);
-  const std::string beside = folder + "locale";
+  std::string beside = folder + "locale";
   if (g_file_test(beside.c_str(), G_FILE_TEST_IS_DIR)) return beside;
   return folder + installed;
 }
