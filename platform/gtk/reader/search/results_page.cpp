@@ -19,6 +19,8 @@ constexpr std::string_view kStyle =
     "h1{font-size:1.4em;margin:0 0 .3em}"
     ".summary{margin:0 0 1.2em}"
     "ol{padding-inline-start:1.5em}"
+    // Persian numbers its results in its own digits, as it writes every count.
+    "ol:lang(fa){list-style-type:persian}"
     "li{margin:0 0 1em}"
     "a{font-size:1.1em}"
     ".path{font-size:.85em;color:#2a6e2a}"
