@@ -36,7 +36,9 @@ std::string ShownPath(std::string_view path) {
   return escaped.get();
 }
 
-std::string MessagePage(const std::string& title, const std::string& text) {
+// A page with a heading and a line of HTML: the title is plain text, escaped here.
+std::string MessagePage(const std::string& plain_title, const std::string& text) {
+  const std::string title = ShownPath(plain_title);
   return "<!DOCTYPE html>\n<html" + PageLanguageAttributes() +
          "><head><meta charset=\"utf-8\"><title>" + title +
          "</title><style>body { font-family: sans-serif; margin: 2em; "
@@ -62,15 +64,17 @@ void FinishWithBytes(WebKitURISchemeRequest* request, int status, const std::str
 void FinishNotFound(WebKitURISchemeRequest* request, std::string_view path) {
   FinishWithBytes(
       request, SOUP_STATUS_NOT_FOUND, "text/html; charset=utf-8",
-      MessagePage(Tr("Not found"), FormatText(Tr("This manual has no page or file \u201c%s\u201d."),
-                                              {ShownPath(path)})));
+      MessagePage(Tr("Not found"),
+                  FormatText(ShownPath(Tr("This manual has no page or file \u201c%s\u201d.")),
+                             {ShownPath(path)})));
 }
 
 void FinishUnreadable(WebKitURISchemeRequest* request, std::string_view path) {
-  FinishWithBytes(request, SOUP_STATUS_FORBIDDEN, "text/html; charset=utf-8",
-                  MessagePage(Tr("Cannot be read"),
-                              FormatText(Tr("The manual's file \u201c%s\u201d cannot be read."),
-                                         {ShownPath(path)})));
+  FinishWithBytes(
+      request, SOUP_STATUS_FORBIDDEN, "text/html; charset=utf-8",
+      MessagePage(Tr("Cannot be read"),
+                  FormatText(ShownPath(Tr("The manual's file \u201c%s\u201d cannot be read.")),
+                             {ShownPath(path)})));
 }
 
 // WebKit follows no redirect from a scheme of the program's own, so the answer carries its Location
