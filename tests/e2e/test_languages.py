@@ -88,7 +88,7 @@ class LanguageTest(unittest.TestCase):
             # The find bar: its entry, buttons and count in the language, laid out in its
             # direction (the entry at the start, Close at the end).
             session.key("ctrl+f")
-            session.x("xdotool", "type", "--delay", "20", "quokka", check=True)
+            session.key(*"quokka")
             wait_until(session.find_bar_status, START_TIMEOUT,
                        "the find bar to say %r" % language["status"])
             bar = a11y.geometry(session)
@@ -117,7 +117,7 @@ class LanguageTest(unittest.TestCase):
 
             # The origin's not-found page for a link to a page the manual lacks.
             session.key("Escape")
-            session.x("xdotool", "key", "alt+Left", check=True)
+            session.key("alt+Left")
             session.document("Start", "after going back")
             self.assertTrue(a11y.press(session, "Lost link"))
             def not_found_shown():
