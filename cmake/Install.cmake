@@ -46,11 +46,12 @@ install(CODE "
   file(CREATE_LINK ../${MV_BUNDLE_DIR}/manual-viewer \"\${bin}/manual-viewer\" SYMBOLIC)
   message(STATUS \"Installing: \${bin}/manual-viewer -> ../${MV_BUNDLE_DIR}/manual-viewer\")
   set(MV_BIN_COMMAND \"\${CMAKE_INSTALL_PREFIX}/bin/manual-viewer\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/data/${MV_APP_ID}.desktop.in\"
+  configure_file(\"${MV_DESKTOP_TEMPLATE}\"
                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/${MV_APP_ID}.desktop\"
                  @ONLY)
 ")
-install(FILES data/${MV_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+# Both with their translations merged in (po/).
+install(FILES ${MV_METAINFO} DESTINATION share/metainfo)
 foreach(size 16 24 32 48)
   install(FILES assets/icon-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
           RENAME ${MV_APP_ID}.png)

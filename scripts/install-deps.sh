@@ -26,6 +26,10 @@ packages=(
   sway grim wtype
   # tests on a Wayland compositor that leaves the title bar to the program, as GNOME does
   weston
+  # the viewer's own texts in the reader's language: gettext's tools make the template, the
+  # catalogues and the translated desktop entry and metadata; the end-to-end tests run the viewer
+  # under German and Persian locales, made below
+  gettext locales
   # tests: the accessibility bus and the bindings that read it as a screen reader does
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # tests of the dark desktop: GNOME's color-scheme key (its schema) and a stand-in for the
@@ -52,3 +56,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The locales the translation tests run the viewer under; a fresh machine has only C.UTF-8.
+for loc in de_DE fa_IR fr_FR es_ES; do
+  if ! locale -a 2>/dev/null | grep -qix "${loc}.utf-\?8"; then
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" localedef -i "$loc" -f UTF-8 "${loc}.UTF-8"
+  fi
+done

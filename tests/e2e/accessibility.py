@@ -25,6 +25,11 @@ def tree(session, pid=None):
     return _probe(session, "tree", str(pid or session.viewer.pid))
 
 
+def geometry(session, pid=None):
+    """The tree with each object's place on the screen ("extents", and "first_x" for text)."""
+    return _probe(session, "geometry", str(pid or session.viewer.pid))
+
+
 def press(session, name, pid=None):
     """Does the first action (press, click) of the first object named `name`; False if none."""
     return _probe(session, "press", str(pid or session.viewer.pid), name) == "pressed"

@@ -6,6 +6,7 @@ per look: the accessibility library binds itself to the first bus it meets, and 
 session has a bus of its own.
 
     atspi_probe.py tree PID          the tree of every top-level object of process PID
+    atspi_probe.py geometry PID      the same tree with each object's place on the screen
     atspi_probe.py press PID NAME    does the first action of the first object named NAME
 """
 
@@ -19,7 +20,23 @@ MAX_NODES = 3000
 MAX_TEXT = 2000
 
 
-def node(accessible, budget):
+def place(accessible, entry):
+    """Where the object is ("extents": x, y, width, height) and, for text, where its first
+    character is ("first_x"), in screen coordinates."""
+    try:
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        entry["extents"] = [box.x, box.y, box.width, box.height]
+    except NotImplementedError:
+        pass
+    try:
+        text = accessible.queryText()
+        if text.characterCount > 0:
+            entry["first_x"] = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[0]
+    except NotImplementedError:
+        pass
+
+
+def node(accessible, budget, geometry=False):
     budget[0] -= 1
     entry = {"role": accessible.getRoleName(), "name": accessible.name or ""}
     try:
@@ -35,13 +52,15 @@ def node(accessible, budget):
     states = accessible.getState()
     entry["focused"] = states.contains(pyatspi.STATE_FOCUSED)
     entry["showing"] = states.contains(pyatspi.STATE_SHOWING)
+    if geometry:
+        place(accessible, entry)
     children = []
     for index in range(accessible.childCount):
         if budget[0] <= 0:
             break
         child = accessible.getChildAtIndex(index)
         if child is not None:
-            children.append(node(child, budget))
+            children.append(node(child, budget, geometry))
     entry["children"] = children
     return entry
 
@@ -75,8 +94,8 @@ def main():
     if app is None:
         print("null")
         return
-    if command == "tree":
-        print(json.dumps(node(app, [MAX_NODES])))
+    if command in ("tree", "geometry"):
+        print(json.dumps(node(app, [MAX_NODES], command == "geometry")))
     elif command == "press":
         target = find(app, sys.argv[3])
         if target is None:

@@ -11,8 +11,13 @@ STATUS = r"^((\d+ of )?\d+ pages?|\d+ of \d+|Not found|\d+ match(es)?)$"
 class FindBarReading:
     """For a Session of the viewer: what its find bar says, read through the accessibility bus."""
 
+    # What the status says and the entry's name, in the language the viewer runs in.
+    status_pattern = STATUS
+    find_entry_name = "Find in page"
+
     def find_bar_status(self):
-        labels = [label for label in a11y.find(a11y.tree(self), role="label", text=STATUS)
+        labels = [label for label in a11y.find(a11y.tree(self), role="label",
+                                               text=self.status_pattern)
                   if label["showing"]]
         return labels[0]["text"] if labels else None
 
@@ -24,6 +29,6 @@ class FindBarReading:
         try:
             wait_until(reached, START_TIMEOUT, "the find bar to say %r %s" % (expected, step))
         except AssertionError as e:
-            entries = a11y.find(a11y.tree(self), name="Find in page")
+            entries = a11y.find(a11y.tree(self), name=self.find_entry_name)
             raise AssertionError("%s; it said %r, its entry held %r"
                                  % (e, seen[-1], [n.get("text") for n in entries])) from None

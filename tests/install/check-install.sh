@@ -25,6 +25,12 @@ desktop="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$desktop"
 grep -qx "Exec=$prefix/bin/manual-viewer" "$desktop" || fail "Exec does not name the installed command"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+# The catalogues where gettext looks, and the desktop entry and metadata with their translations.
+for lang in de fa; do
+  [ -f "$prefix/share/locale/$lang/LC_MESSAGES/manual-viewer.mo" ] || fail "no $lang catalogue"
+done
+grep -q '^Name\[fa\]=' "$desktop" || fail "the desktop entry has no Persian name"
+grep -q 'xml:lang="de"' "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metadata is English only"
 
 # The executable is installed stripped, its debug symbols split off into a file named by its build
 # ID that the stripped copy points to by name and checksum, as Debian's dh_strip leaves them.
@@ -56,7 +62,8 @@ dbgsym=$(ls "$work"/deb/manual-viewer-dbgsym_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/manual-viewer ./usr/lib/manual-viewer/manual-viewer \
             ./usr/lib/manual-viewer/Help/Help.html ./usr/share/applications/$id.desktop \
-            ./usr/share/doc/manual-viewer/copyright ./usr/share/doc/manual-viewer/changelog.gz; do
+            ./usr/share/doc/manual-viewer/copyright ./usr/share/doc/manual-viewer/changelog.gz \
+            ./usr/share/locale/fa/LC_MESSAGES/manual-viewer.mo; do
   grep -qF " $path" <<<"$contents" || fail "the package lacks $path"
 done
 dpkg-deb -f "$deb" Depends | grep -q libwebkit2gtk-4.1 || fail "the package does not depend on WebKitGTK"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/reader_gestures.h"
 #include "platform/gtk/reader/reader_message.h"
@@ -30,12 +31,24 @@ std::string Failure(const std::string& uri, const char* why) {
   char* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
   GAppInfo* program = scheme != nullptr ? g_app_info_get_default_for_uri_scheme(scheme) : nullptr;
   char* shown_path = path != nullptr ? g_filename_display_name(path) : nullptr;
-  const std::string what = shown_path != nullptr ? "\u201c" + std::string(shown_path) + "\u201d"
-                           : scheme != nullptr   ? "\u201c" + std::string(scheme) + "\u201d links"
-                                                 : "this link";
-  std::string text = program == nullptr && path == nullptr
-                         ? "No program on this desktop opens " + what + "."
-                         : "The program for " + what + " could not be started: " + why;
+  std::string text;
+  if (program == nullptr && path == nullptr) {
+    // Translators: %s is the scheme of a link's address, such as "mailto".
+    text = scheme != nullptr
+               ? FormatText(Tr("No program on this desktop opens \u201c%s\u201d links."), {scheme})
+               : Tr("No program on this desktop opens this link.");
+  } else if (shown_path != nullptr) {
+    // Translators: the first %s is a file's name, the second why its program did not start.
+    text = FormatText(Tr("The program for \u201c%s\u201d could not be started: %s"),
+                      {shown_path, why});
+  } else if (scheme != nullptr) {
+    // Translators: the first %s is a link's scheme ("mailto"), the second why its program did
+    // not start.
+    text = FormatText(Tr("The program for \u201c%s\u201d links could not be started: %s"),
+                      {scheme, why});
+  } else {
+    text = FormatText(Tr("The program for this link could not be started: %s"), {why});
+  }
   if (program != nullptr) g_object_unref(program);
   g_free(shown_path);
   g_free(path);

@@ -76,8 +76,8 @@ class SaveQuestion {
     g_object_set_data(G_OBJECT(view_), kAskingKey, GINT_TO_POINTER(1));
     // The dialog's own question to replace has "Replace" as its default, so that Return, Return
     // replaces a file of the reader's: the viewer asks that itself.
-    dialog_ = gtk_file_chooser_native_new("Save File", WindowOf(view), GTK_FILE_CHOOSER_ACTION_SAVE,
-                                          "_Save", "_Cancel");
+    dialog_ = gtk_file_chooser_native_new(Tr("Save File"), WindowOf(view),
+                                          GTK_FILE_CHOOSER_ACTION_SAVE, Tr("_Save"), Tr("_Cancel"));
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
     const std::string folder = DownloadsFolder();
@@ -168,10 +168,11 @@ class SaveQuestion {
 };
 
 void TellNotSaved(WebKitWebView* view, const std::string& where, const char* why) {
-  ShowReaderMessage(view != nullptr ? GTK_WIDGET(view) : nullptr,
-                    "The file could not be saved" +
-                        (where.empty() ? std::string() : " as \u201c" + where + "\u201d") + ": " +
-                        why);
+  ShowReaderMessage(
+      view != nullptr ? GTK_WIDGET(view) : nullptr,
+      where.empty()
+          ? FormatText(Tr("The file could not be saved: %s"), {why})
+          : FormatText(Tr("The file could not be saved as \u201c%s\u201d: %s"), {where, why}));
 }
 
 // A copy under way: the view (weakly: it may go first) to tell of a failure, and where to.

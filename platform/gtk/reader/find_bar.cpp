@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/layout_place.h"
 #include "platform/gtk/reader/find_text.h"
@@ -138,8 +139,8 @@ void FindBar::Build() {
 
   entry_ = gtk_search_entry_new();
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 28);
-  gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "Find in page");
-  atk_object_set_name(gtk_widget_get_accessible(entry_), "Find in page");
+  gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), Tr("Find in page"));
+  atk_object_set_name(gtk_widget_get_accessible(entry_), Tr("Find in page"));
   status_ = gtk_label_new("");
   gtk_label_set_width_chars(GTK_LABEL(status_), 12);
   gtk_label_set_xalign(GTK_LABEL(status_), 0);
@@ -147,10 +148,11 @@ void FindBar::Build() {
   AtkObject* status_accessible = gtk_widget_get_accessible(status_);
   atk_object_add_relationship(gtk_widget_get_accessible(entry_), ATK_RELATION_DESCRIBED_BY,
                               status_accessible);
-  GtkWidget* previous = TextButton("Previous", "Previous match (Shift+Enter)");
-  GtkWidget* next = TextButton("Next", "Next match (Enter)");
-  all_pages_ = TextButton("Search all pages", "Look for the text in every page of the manual");
-  GtkWidget* close = TextButton("Close", "Close the find bar (Escape)");
+  GtkWidget* previous = TextButton(Tr("Previous"), Tr("Previous match (Shift+Enter)"));
+  GtkWidget* next = TextButton(Tr("Next"), Tr("Next match (Enter)"));
+  all_pages_ =
+      TextButton(Tr("Search all pages"), Tr("Look for the text in every page of the manual"));
+  GtkWidget* close = TextButton(Tr("Close"), Tr("Close the find bar (Escape)"));
 
   gtk_box_pack_start(GTK_BOX(bar_), entry_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(bar_), previous, FALSE, FALSE, 0);

@@ -15,15 +15,19 @@ bool FindMatchesCase(std::string_view text) {
 }
 
 std::string FindStatusText(unsigned index, unsigned count) {
-  if (count == 0) return "Not found";
-  const std::string total = count > kMaxFindMatches ? "more than " + std::to_string(kMaxFindMatches)
-                                                    : std::to_string(count);
+  if (count == 0) return Tr("Not found");
+  const std::string most = std::to_string(kMaxFindMatches);
   if (index == 0 || index > count) {
-    if (count == 1) return "1 match";
-    return (count > kMaxFindMatches ? "More than " + std::to_string(kMaxFindMatches) : total) +
-           " matches";
+    if (count > kMaxFindMatches)
+      return FormatText(TrN("More than %u match", "More than %u matches", kMaxFindMatches), {most});
+    return FormatText(TrN("%u match", "%u matches", count), {std::to_string(count)});
   }
-  return std::to_string(index) + " of " + total;
+  if (count <= kMaxFindMatches) {
+    // Translators: the selected match's place among all the page's matches, as in "3 of 12".
+    return FormatText(Tr("%u of %u"), {std::to_string(index), std::to_string(count)});
+  }
+  // Translators: the selected match's place when the page has more matches than are counted.
+  return FormatText(Tr("%u of more than %u"), {std::to_string(index), most});
 }
 
 std::string ResultsStatusText(unsigned index, std::size_t count) {

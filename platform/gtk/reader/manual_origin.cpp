@@ -5,10 +5,12 @@
 #include <exception>
 #include <memory>
 
+#include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/reader/bounded_stream.h"
 #include "platform/gtk/reader/manual_path.h"
+#include "platform/gtk/reader/page_language.h"
 
 namespace {
 
@@ -34,8 +36,11 @@ std::string ShownPath(std::string_view path) {
   return escaped.get();
 }
 
-std::string MessagePage(const std::string& title, const std::string& text) {
-  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+// A page with a heading and a line of HTML: the title is plain text, escaped here.
+std::string MessagePage(const std::string& plain_title, const std::string& text) {
+  const std::string title = ShownPath(plain_title);
+  return "<!DOCTYPE html>\n<html" + PageLanguageAttributes() +
+         "><head><meta charset=\"utf-8\"><title>" + title +
          "</title><style>body { font-family: sans-serif; margin: 2em; "
          "} :root { color-scheme: light dark; }</style></head>\n<body><h1>" +
          title + "</h1>\n<p>" + text + "</p></body></html>\n";
@@ -57,15 +62,19 @@ void FinishWithBytes(WebKitURISchemeRequest* request, int status, const std::str
 }
 
 void FinishNotFound(WebKitURISchemeRequest* request, std::string_view path) {
-  FinishWithBytes(request, SOUP_STATUS_NOT_FOUND, "text/html; charset=utf-8",
-                  MessagePage("Not found", "This manual has no page or file \u201c" +
-                                               ShownPath(path) + "\u201d."));
+  FinishWithBytes(
+      request, SOUP_STATUS_NOT_FOUND, "text/html; charset=utf-8",
+      MessagePage(Tr("Not found"),
+                  FormatText(ShownPath(Tr("This manual has no page or file \u201c%s\u201d.")),
+                             {ShownPath(path)})));
 }
 
 void FinishUnreadable(WebKitURISchemeRequest* request, std::string_view path) {
-  FinishWithBytes(request, SOUP_STATUS_FORBIDDEN, "text/html; charset=utf-8",
-                  MessagePage("Cannot be read", "The manual's file \u201c" + ShownPath(path) +
-                                                    "\u201d cannot be read."));
+  FinishWithBytes(
+      request, SOUP_STATUS_FORBIDDEN, "text/html; charset=utf-8",
+      MessagePage(Tr("Cannot be read"),
+                  FormatText(ShownPath(Tr("The manual's file \u201c%s\u201d cannot be read.")),
+                             {ShownPath(path)})));
 }
 
 // WebKit follows no redirect from a scheme of the program's own, so the answer carries its Location
@@ -208,7 +217,7 @@ void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
       }
       if (!failure.empty()) {
         FinishWithBytes(request, SOUP_STATUS_INTERNAL_SERVER_ERROR, "text/html; charset=utf-8",
-                        MessagePage("The viewer's page failed", ShownPath(failure)));
+                        MessagePage(Tr("The viewer's page failed"), ShownPath(failure)));
       } else if (made) {
         FinishWithBytes(request, SOUP_STATUS_OK, made->content_type, made->body);
       } else {

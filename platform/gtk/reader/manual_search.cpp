@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/find_bar.h"
 #include "platform/gtk/reader/manual_origin.h"
@@ -168,8 +169,8 @@ void ManualSearch::Start(const std::string& query) {
   const auto progress = [weak](std::size_t done, std::size_t total) {
     OnMainThread([weak, done, total] {
       if (const std::shared_ptr<State> state = weak.lock())
-        state->bar.ShowNote("Reading pages: " + std::to_string(done) + " of " +
-                            std::to_string(total));
+        state->bar.ShowNote(FormatText(Tr("Reading pages: %u of %u"),
+                                       {std::to_string(done), std::to_string(total)}));
     });
   };
   const auto done = [weak](search::SearchResults results) {

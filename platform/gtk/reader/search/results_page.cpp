@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
+
+#include "platform/core/translate.h"
+#include "platform/gtk/reader/page_language.h"
 
 namespace search {
 namespace {
@@ -20,15 +24,19 @@ constexpr std::string_view kStyle =
     "body{font-family:sans-serif;margin:1.5em 2em;line-height:1.4}"
     "h1{font-size:1.4em;margin:0 0 .3em}"
     ".summary{margin:0 0 1.2em}"
-    "ol{padding-left:1.5em}"
+    "ol{padding-inline-start:1.5em}"
+    // Persian numbers its results in its own digits, as it writes every count.
+    "ol:lang(fa){list-style-type:persian}"
     "li{margin:0 0 1em}"
     "a{font-size:1.1em}"
     ".path{font-size:.85em;color:#2a6e2a}"
     ".excerpt{margin:.2em 0 0}"
     "mark{background:#ffe470;color:inherit}";
 
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+// A translated text as HTML: the catalogue's text is escaped like any other, then its directives
+// are filled with `args`, which are HTML already.
+std::string HtmlText(const char* translated, std::initializer_list<std::string_view> args) {
+  return FormatText(EscapeHtml(translated), args);
 }
 
 void AppendExcerpt(std::string& html, const Excerpt& excerpt) {
@@ -111,22 +119,34 @@ std::string RenderResultsPage(const SearchResults& results, const ResultLink& li
   const std::string query = EscapeHtml(results.query);
   std::string html;
   html.reserve(1024 + results.hits.size() * 600);
+  html += "<!DOCTYPE html>\n<html";
+  html += PageLanguageAttributes();
   html +=
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+      "><head><meta charset=\"utf-8\">"
       // Whatever the manual's text holds, this page runs nothing and loads nothing.
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "style-src 'unsafe-inline'\">"
-      "<title>Search: ";
-  html += query;
+      "<title>";
+  // Translators: the title of the search results page; %s is what the reader searched for.
+  html += HtmlText(Tr("Search: %s"), {query});
   html += "</title><style>";
   html += kStyle;
   html += kDarkStyle;
-  html += "</style></head><body>\n<h1>Search results</h1>\n<p class=\"summary\">";
-  html += results.hits.empty() ? std::string("No pages found")
-                               : Count(results.hits.size(), "page found", "pages found");
-  html += " for <q dir=\"auto\">" + query + "</q>.";
-  if (results.pages_skipped > 0)
-    html += " " + Count(results.pages_skipped, "page", "pages") + " could not be read.";
+  html += "</style></head><body>\n<h1>";
+  html += HtmlText(Tr("Search results"), {});
+  html += "</h1>\n<p class=\"summary\">";
+  const std::string quoted = "<q dir=\"auto\">" + query + "</q>";
+  const std::size_t found = results.hits.size();
+  // Translators: %s is what the reader searched for, in quotation marks of the page's language.
+  html += found == 0 ? HtmlText(Tr("No pages found for %s."), {quoted})
+                     : HtmlText(TrN("%u page found for %s.", "%u pages found for %s.", found),
+                                {std::to_string(found), quoted});
+  if (results.pages_skipped > 0) {
+    html += " ";
+    html += HtmlText(
+        TrN("%u page could not be read.", "%u pages could not be read.", results.pages_skipped),
+        {std::to_string(results.pages_skipped)});
+  }
   html += "</p>\n";
   if (!results.hits.empty()) {
     html += "<ol>\n";
