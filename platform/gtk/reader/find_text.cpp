@@ -32,10 +32,11 @@ std::string FindStatusText(unsigned index, unsigned count) {
 
 std::string ResultsStatusText(unsigned index, std::size_t count) {
   const auto n = static_cast<unsigned long>(count);
-  gchar* text = index == 0 || index > count
-                    ? g_strdup_printf(TrN("%lu page", "%lu pages", n), n)
-                    : g_strdup_printf(TrN("%u of %lu page", "%u of %lu pages", n), index, n);
-  std::string status = text;
-  g_free(text);
-  return status;
+  if (index == 0 || index > count) {
+    // Translators: how many pages the search results page lists.
+    return FormatText(TrN("%u page", "%u pages", n), {std::to_string(count)});
+  }
+  // Translators: the selected result's place among the listed pages, as in "2 of 4 pages".
+  return FormatText(TrN("%u of %u page", "%u of %u pages", n),
+                    {std::to_string(index), std::to_string(count)});
 }
