@@ -14,6 +14,7 @@ import json
 import sys
 
 import pyatspi
+from gi.repository import GLib
 
 MAX_NODES = 3000
 # Text longer than this is cut: the tests look for words, not whole manuals.
@@ -58,9 +59,14 @@ def node(accessible, budget, geometry=False):
     for index in range(accessible.childCount):
         if budget[0] <= 0:
             break
-        child = accessible.getChildAtIndex(index)
-        if child is not None:
-            children.append(node(child, budget, geometry))
+        try:
+            child = accessible.getChildAtIndex(index)
+            if child is not None:
+                children.append(node(child, budget, geometry))
+        except GLib.GError:
+            # The page changed while it was read and the child went with it; the caller reads
+            # again until what it waits for shows.
+            continue
     entry["children"] = children
     return entry
 
