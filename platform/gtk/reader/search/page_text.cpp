@@ -461,6 +461,12 @@ class PageReader {
       if (IsHeaderMark(std::string_view(page_.body).substr(anchor_->body.size))) {
         body_.Restore(anchor_->body);
         page_.link_text = anchor_->link_text;
+        // A heading inside the mark goes with it.
+        while (!page_.heading_spans.empty() &&
+               page_.heading_spans.back().second > page_.body.size()) {
+          page_.heading_spans.pop_back();
+          page_.headings.pop_back();
+        }
       }
       anchor_.reset();
     }
@@ -495,10 +501,19 @@ class PageReader {
         auto [b, e] = page_.heading_spans[heading];
         if (b >= end) break;
         if (e <= begin) continue;
+        const bool cut = b < begin || e > end;
         b = static_cast<std::uint32_t>(std::max<std::size_t>(b, begin) - begin + shift);
         e = static_cast<std::uint32_t>(std::min<std::size_t>(e, end) - begin + shift);
+        std::string text = std::move(page_.headings[heading]);
+        if (cut) {
+          // A heading partly outside the content: its text is the part inside.
+          const std::size_t first = body.find_first_not_of('\n', b);
+          if (first == std::string::npos || first >= e) continue;
+          text = body.substr(first, e - first);
+          std::replace(text.begin(), text.end(), '\n', ' ');
+        }
         spans.emplace_back(b, e);
-        headings.push_back(std::move(page_.headings[heading]));
+        headings.push_back(std::move(text));
       }
     }
     if (body.empty()) return;  // the marked content shows nothing: the page's text is all there is
