@@ -187,6 +187,13 @@ TEST(TitleAffix, WhatAllTheManualsTitlesShareIsLeftOut) {
     EXPECT_EQ(affix.prefix, c.prefix) << c.what;
     EXPECT_EQ(affix.suffix, c.suffix) << c.what;
   }
+  // Titles made of separators are read in time proportional to them.
+  std::string separators;
+  for (int i = 0; i < 100000; ++i) separators += "a - ";
+  separators += "end";
+  const std::vector<std::string_view> long_titles{separators, separators};
+  EXPECT_EQ(SharedTitleAffix(long_titles).suffix, " - a - a - a - end");
+
   const TitleAffix affix{"Manual: ", " | Tool"};
   EXPECT_EQ(affix.Strip("Manual: Setup | Tool"), "Setup");
   EXPECT_EQ(affix.Strip(" | Tool"), " | Tool");  // never to nothing

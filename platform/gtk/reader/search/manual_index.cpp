@@ -37,7 +37,7 @@ int ReadSome(int fd, char* buffer, int size, std::size_t& total) {
   }
 }
 
-// What the walk finds: a page to read, or one that cannot be (`stamp` empty).
+// What the walk finds: a page to read, or one that cannot be (`info` empty).
 struct Found {
   std::string path;
   fs::path file;
@@ -122,10 +122,13 @@ std::string TitleAffix::Strip(const std::string& title) const {
 }
 
 TitleAffix SharedTitleAffix(const std::vector<std::string_view>& titles) {
-  // Every way each title could end or begin with the manual's part, counted once a title.
+  // Every way each title could end or begin with the manual's part, counted once a title: from
+  // each of its last few separators to its end, from its start to each of its first few (a
+  // manual's part holds one or two; a title made of separators costs no more than a few).
+  constexpr std::size_t kCandidates = 4;
   std::map<std::string_view, std::size_t> suffixes, prefixes;
   for (const std::string_view title : titles) {
-    std::set<std::string_view> own_suffixes, own_prefixes;
+    std::vector<std::string_view> own_suffixes, own_prefixes;
     for (std::size_t at = 1; at < title.size(); ++at) {
       if (IsBlankByte(title[at]) || IsBlankByte(title[at - 1])) {
         // A suffix: from the blanks before a separator, with words before them.
@@ -134,14 +137,21 @@ TitleAffix SharedTitleAffix(const std::vector<std::string_view>& titles) {
           while (sep < title.size() && IsBlankByte(title[sep])) ++sep;
           const std::size_t end = SeparatorEnd(title, sep);
           if (end != std::string_view::npos && end < title.size())
-            own_suffixes.insert(title.substr(at));
+            own_suffixes.push_back(title.substr(at));
         }
         continue;
       }
       // A prefix: words, then a separator (blanks before it or not) and its blanks.
       const std::size_t end = SeparatorEnd(title, at);
-      if (end != std::string_view::npos && end < title.size())
-        own_prefixes.insert(title.substr(0, end));
+      if (end != std::string_view::npos && end < title.size() && own_prefixes.size() < kCandidates)
+        own_prefixes.push_back(title.substr(0, end));
+    }
+    if (own_suffixes.size() > kCandidates)
+      own_suffixes.erase(own_suffixes.begin(), own_suffixes.end() - kCandidates);
+    // Each once: "a :: b" offers the same prefix at both colons.
+    for (auto* own : {&own_suffixes, &own_prefixes}) {
+      std::sort(own->begin(), own->end());
+      own->erase(std::unique(own->begin(), own->end()), own->end());
     }
     for (const std::string_view s : own_suffixes) ++suffixes[s];
     for (const std::string_view p : own_prefixes) ++prefixes[p];
