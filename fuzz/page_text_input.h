@@ -1,6 +1,7 @@
 // A page of the manual under any bytes: its text read by the HTML parser, folded into the index
 // and searched for a word of its own. Whatever the bytes, the text is UTF-8 with blanks
-// collapsed, the headings lie inside it, and the excerpt's marks lie inside the excerpt.
+// collapsed, the headings lie inside it and are no longer than it together, and the excerpt's
+// marks lie inside the excerpt.
 #pragma once
 
 #include <unicode/utf8.h>
@@ -38,6 +39,11 @@ inline void RunPageTextInput(std::span<const std::uint8_t> data) {
           "the text has no blank at either end");
   for (const auto& [begin, end] : text->heading_spans)
     Require(begin <= end && end <= body.size(), "a heading lies inside the text");
+  Require(text->headings.size() == text->heading_spans.size(), "each heading has its place");
+  std::size_t heading_bytes = 0;
+  for (const std::string& heading : text->headings) heading_bytes += heading.size();
+  Require(heading_bytes <= body.size(), "the headings together are no longer than the text");
+  Require(text->link_text <= body.size(), "link text is text");
 
   static search::TextFolder folder;
   const search::IndexedPage page = search::IndexPage("fuzz.html", std::move(*text), folder);

@@ -1,5 +1,6 @@
 // The index of a Help folder on disk, its worker thread, and the results page it produces.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/gtk/reader/regular_file.h"
 #include "platform/gtk/reader/search/manual_index.h"
 #include "platform/gtk/reader/search/results_page.h"
 #include "platform/gtk/reader/search/search_worker.h"
@@ -100,10 +102,13 @@ TEST(ManualIndex, PagesThatCannotBeReadAreSkippedAndCounted) {
   HelpFolder help;
   help.Write("good.html", "<p>word</p>");
   fs::create_symlink(help.root() / "gone.html", help.root() / "dangling.html");
-  // A page that leads out of the folder is no page of the manual.
-  HelpFolder outside;
-  outside.Write("secret.html", "<p>word</p>");
-  fs::create_symlink(outside.root() / "secret.html", help.root() / "outside.html");
+  // A pipe with a page's name: never opened for reading, so never waited on.
+  ASSERT_EQ(::mkfifo((help.root() / "pipe.html").c_str(), 0600), 0);
+  // A page over the size limit (a sparse file: nothing of it is read).
+  {
+    std::ofstream(help.root() / "huge.html") << "<p>word</p>";
+    fs::resize_file(help.root() / "huge.html", kMaxPageBytes + 1);
+  }
   // Bytes that are no HTML at all make a page of what text they hold, as in a browser.
   help.Write("binary.html", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR word", 21));
   // A folder named like a page is no page.
@@ -111,8 +116,100 @@ TEST(ManualIndex, PagesThatCannotBeReadAreSkippedAndCounted) {
   ManualIndex index(help.root());
   index.Refresh();
   const SearchResults results = index.Search("word");
-  EXPECT_EQ(results.pages_skipped, 1u);
+  EXPECT_EQ(results.pages_skipped, 3u);
   EXPECT_EQ(PathsOf(results), (std::vector<std::string>{"binary.html", "good.html"}));
+}
+
+// A name that was a regular file may be a pipe by the time it is opened (renamed over it): the
+// open never waits, and the descriptor is what is checked.
+TEST(RegularFile, OpensOnlyRegularFilesWithoutWaiting) {
+  HelpFolder help;
+  help.Write("page.html", "<p>x</p>");
+  ASSERT_EQ(::mkfifo((help.root() / "pipe.html").c_str(), 0600), 0);
+  fs::create_symlink(help.root() / "pipe.html", help.root() / "link to pipe.html");
+  EXPECT_TRUE(RegularFile((help.root() / "page.html").c_str()));
+  for (const char* name : {"pipe.html", "link to pipe.html"}) {
+    const RegularFile file((help.root() / name).c_str());
+    EXPECT_FALSE(file) << name;
+    EXPECT_EQ(file.fault(), RegularFile::Fault::NotRegular) << name;
+  }
+  EXPECT_EQ(RegularFile((help.root() / "none.html").c_str()).fault(), RegularFile::Fault::Missing);
+}
+
+// The pages the origin serves: links to pages and folders followed wherever they lead, a page
+// reached by several paths listed once, under the path with the fewest folders, then the first
+// by name.
+TEST(ManualIndex, PagesThroughSymbolicLinksAreSearchedOnce) {
+  HelpFolder help, shared;
+  shared.Write("python/library/os.html", "<title>os</title><p>quokka</p>");
+  shared.Write("elsewhere.html", "<title>Elsewhere</title><p>quokka</p>");
+  help.Write("Help.html", "<p>start</p>");
+  fs::create_directories(help.root() / "z");
+  // Debian's documentation packages link whole folders in, and pages too.
+  fs::create_directory_symlink(shared.root() / "python", help.root() / "python");
+  fs::create_directory_symlink(shared.root() / "python", help.root() / "z" / "again");
+  fs::create_symlink(shared.root() / "elsewhere.html", help.root() / "z" / "b.html");
+  fs::create_symlink(shared.root() / "elsewhere.html", help.root() / "z" / "a.html");
+  // A loop of folders ends.
+  fs::create_directory_symlink(help.root(), help.root() / "z" / "up");
+  ManualIndex index(help.root());
+  index.Refresh();
+  EXPECT_EQ(PathsOf(index.Search("quokka")),
+            (std::vector<std::string>{"python/library/os.html", "z/a.html"}));
+  EXPECT_EQ(index.PageCount(), 3u);
+  EXPECT_EQ(index.SkippedCount(), 0u);
+}
+
+TEST(TitleAffix, WhatAllTheManualsTitlesShareIsLeftOut) {
+  const struct {
+    const char* what;
+    std::vector<std::string_view> titles;
+    std::string prefix, suffix;
+  } cases[] = {
+      {"a suffix all share, one title without it (the start page)",
+       {"bisect \u2014 Array bisection algorithm \u2014 Python 3.11.2 documentation",
+        "Index \u2014 Python 3.11.2 documentation", "os \u2014 Python 3.11.2 documentation",
+        "Search \u2014 Python 3.11.2 documentation", "glob \u2014 Python 3.11.2 documentation",
+        "re \u2014 Python 3.11.2 documentation", "io \u2014 Python 3.11.2 documentation",
+        "sys \u2014 Python 3.11.2 documentation", "time \u2014 Python 3.11.2 documentation",
+        "json \u2014 Python 3.11.2 documentation", "3.11.2 Documentation"},
+       "",
+       " \u2014 Python 3.11.2 documentation"},
+      {"a prefix", {"Manual: Setup", "Manual: Use", "Manual: Mend"}, "Manual: ", ""},
+      {"a bar", {"Setup | Tool", "Use | Tool"}, "", " | Tool"},
+      {"words shared without a separator stay", {"User Guide", "Admin Guide"}, "", ""},
+      {"one page", {"Setup \u2014 Tool"}, "", ""},
+      {"shared by too few", {"A - X", "B - X", "C - Y", "D"}, "", ""},
+      {"hyphens inside words are no separator", {"Set-up", "Pick-up"}, "", ""},
+  };
+  for (const auto& c : cases) {
+    const TitleAffix affix = SharedTitleAffix(c.titles);
+    EXPECT_EQ(affix.prefix, c.prefix) << c.what;
+    EXPECT_EQ(affix.suffix, c.suffix) << c.what;
+  }
+  // Titles made of separators are read in time proportional to them.
+  std::string separators;
+  for (int i = 0; i < 100000; ++i) separators += "a - ";
+  separators += "end";
+  const std::vector<std::string_view> long_titles{separators, separators};
+  EXPECT_EQ(SharedTitleAffix(long_titles).suffix, " - a - a - a - end");
+
+  const TitleAffix affix{"Manual: ", " | Tool"};
+  EXPECT_EQ(affix.Strip("Manual: Setup | Tool"), "Setup");
+  EXPECT_EQ(affix.Strip(" | Tool"), " | Tool");  // never to nothing
+  EXPECT_EQ(affix.Strip("Other"), "Other");
+}
+
+TEST(ManualIndex, TitlesAreShownWithoutTheManualsOwnPart) {
+  HelpFolder help;
+  help.Write("a.html", "<title>Setup \u2014 Tool 2 documentation</title><p>word</p>");
+  help.Write("b.html", "<title>Using &lt;vector&gt; \u2014 Tool 2 documentation</title><p>word");
+  help.Write("c.html", "<title>Using <vector> in C++ \u2014 Tool 2 documentation</title><p>word");
+  ManualIndex index(help.root());
+  index.Refresh();
+  std::vector<std::string> titles;
+  for (const SearchHit& hit : index.Search("word").hits) titles.push_back(hit.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Setup", "Using <vector>", "Using <vector> in C++"}));
 }
 
 TEST(ManualIndex, AFolderThatIsMissingIsAnEmptyManual) {
@@ -181,6 +278,26 @@ TEST(SearchWorker, SearchesOnItsOwnThreadInTheOrderAsked) {
   EXPECT_EQ(results[0].hits.size(), 1u);
   EXPECT_EQ(results[1].hits.size(), 2u);
   EXPECT_TRUE(results[2].hits.empty());
+}
+
+// A page that keeps the parser busy for seconds (a tag of many attributes) holds up no ending.
+TEST(SearchWorker, EndsAtOnceInTheMiddleOfAPage) {
+  HelpFolder help;
+  std::string slow = "<p ";
+  for (int i = 0; i < 300000; ++i) slow += "a" + std::to_string(i) + " ";
+  help.Write("slow.html", slow + ">text");
+  std::atomic<bool> reading{false};
+  std::chrono::steady_clock::time_point asked;
+  {
+    SearchWorker worker(help.root());
+    worker.Search("text", [&](std::size_t, std::size_t) { reading = true; }, {});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!reading && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(reading);
+    asked = std::chrono::steady_clock::now();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
 }
 
 TEST(SearchWorker, EndsPromptlyWithSearchesStillWaiting) {

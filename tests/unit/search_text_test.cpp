@@ -2,7 +2,10 @@
 // page's charset, and pages that are not well formed.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/gtk/reader/search/page_text.h"
 
@@ -87,6 +90,131 @@ TEST(PageText, ThePagesOwnCharset) {
        "caf\u00e9 ol\u00e9"},
   };
   for (const CharsetCase& c : cases) EXPECT_EQ(BodyOf(c.html), c.body) << c.what;
+}
+
+TEST(PageText, TheContentAndNotTheThemesNavigation) {
+  const BodyCase cases[] = {
+      {"navigation is left out",
+       "<nav>Contents Next</nav><div role=navigation>Previous topic</div>"
+       "<div role='region NAVIGATION'>menu</div><p>text</p>",
+       "text"},
+      {"a page that marks its main content: that alone",
+       "<div class=sidebar>Table of Contents</div><div class=body role=main><h1>Setup</h1>"
+       "<p>Install it.</p></div><footer>Copyright</footer>",
+       "Setup\nInstall it."},
+      {"<main> before <article>",
+       "<article>teaser</article><main>real <article>inner</article>"
+       "</main><aside>more</aside>",
+       "real\ninner"},
+      {"every article when there is no main",
+       "<div>menu</div><article>one</article><div>ads</div><article>two</article>", "one\ntwo"},
+      {"marked content that shows nothing keeps the whole page",
+       "<main hidden>x</main><p>visible</p>", "visible"},
+      {"header links after headings, inside or beside them",
+       "<h1>Setup<a class=headerlink href=#setup>\u00b6</a></h1><p>a</p>"
+       "<h2>Use</h2><a href=#use> # </a><p>b <a href=#x>\u00a7</a></p>"
+       "<h3>Link <a href=#l>\U0001f517</a></h3>",
+       "Setup\na\nUse\nb \u00a7\nLink"},
+      {"a heading's link with words is text", "<h2><a href=#s>Section</a> one</h2>", "Section one"},
+  };
+  for (const BodyCase& c : cases) EXPECT_EQ(BodyOf(c.html), c.body) << c.what;
+
+  // The headings that stay are those of the content, where they now stand.
+  const auto page = ExtractPageText(
+      "<h1>Site</h1><div role=main><h1>Page<a href=#p>\u00b6</a></h1><p>x</p><h2>Part</h2></div>");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->body, "Page\nx\nPart");
+  EXPECT_EQ(page->headings, (std::vector<std::string>{"Page", "Part"}));
+  using Span = std::pair<std::uint32_t, std::uint32_t>;
+  EXPECT_EQ(page->heading_spans, (std::vector<Span>{{0, 4}, {6, 11}}));
+}
+
+TEST(PageText, TitlesAsThePaneShowsThem) {
+  const struct {
+    const char* html;
+    const char* title;
+  } cases[] = {
+      {"<title>Using <vector> in C++</title><p>x", "Using <vector> in C++"},
+      {"<title>A <B class=\"x\">bold</B> &amp; <i>it</title>", "A <B class=\"x\">bold</B> & <i>it"},
+      {"<title>&lt;b&gt;Books&lt;/b&gt;</title>", "<b>Books</b>"},
+      {"<TITLE>  two\n  lines </TITLE>", "two lines"},
+  };
+  for (const auto& c : cases) {
+    const auto page = ExtractPageText(c.html);
+    ASSERT_TRUE(page) << c.html;
+    EXPECT_EQ(page->title, c.title) << c.html;
+  }
+}
+
+TEST(PageText, LinkTextIsCounted) {
+  const auto page = ExtractPageText(
+      "<p>Some prose <a href=a.html>one link</a> <a name=x>no link</a></p>"
+      "<h2>Head<a class=headerlink href=#h>\u00b6</a></h2><ul><li><a href=b.html>two</a></ul>");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->body, "Some prose one link no link\nHead\ntwo");
+  // "one link" with the blank before it, and "two" with the line break before it.
+  EXPECT_EQ(page->link_text, 13u);
+}
+
+// A page's headings never closed, each a heading in a browser: their text together is no
+// longer than the page's (each used to hold the rest of the page).
+TEST(PageText, HeadingsNeverClosedTakeNoMoreThanThePage) {
+  std::string html;
+  for (int i = 0; i < 20000; ++i) html += "<h1>word ";
+  const auto page = ExtractPageText(html);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->headings.size(), 20000u);
+  std::size_t total = 0;
+  for (const std::string& heading : page->headings) total += heading.size();
+  EXPECT_LE(total, page->body.size());
+  EXPECT_EQ(page->headings.back(), "word");
+}
+
+// Pages made to keep libxml2 busy: stray end tags after deep nesting (each makes it search
+// every open element), a tag with many attributes (each checked against all before it).
+TEST(PageText, APageThatKeepsTheParserBusyIsGivenUp) {
+  std::string deep_strays;
+  for (int i = 0; i < 2000; ++i) deep_strays += "<div>";
+  for (int i = 0; i < 300000; ++i) deep_strays += "</p>";
+  search::PageFault fault{};
+  EXPECT_FALSE(ExtractPageText(deep_strays, {}, &fault));
+  EXPECT_EQ(fault, search::PageFault::TooDeep);
+
+  std::string strays = "<div><div><div>";
+  for (int i = 0; i < 100000; ++i) strays += "</p>";
+  strays += "<p>end";
+  EXPECT_EQ(BodyOf(strays), "end");  // shallow: quick, and read
+
+  std::string attributes = "<p ";
+  for (int i = 0; i < 200000; ++i) attributes += "a" + std::to_string(i) + " ";
+  attributes += ">text";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ExtractPageText(attributes, {.max_time = std::chrono::milliseconds(200)}, &fault));
+  EXPECT_EQ(fault, search::PageFault::TooSlow);
+  // Processor time, so a busy machine takes longer, but nowhere near the minutes it would take.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(PageText, ReadingStopsAtOnceWhenCancelled) {
+  std::string attributes = "<p ";
+  for (int i = 0; i < 200000; ++i) attributes += "a" + std::to_string(i) + " ";
+  std::atomic<bool> cancel{false};
+  std::chrono::steady_clock::time_point cancelled;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancelled = std::chrono::steady_clock::now();
+    cancel = true;
+  });
+  search::PageFault fault{};
+  EXPECT_FALSE(ExtractPageText(attributes, {.cancel = &cancel}, &fault));
+  const auto stopped = std::chrono::steady_clock::now();
+  canceller.join();
+  EXPECT_EQ(fault, search::PageFault::Cancelled);
+  EXPECT_LT(stopped - cancelled, std::chrono::seconds(2));
+
+  // A source that fails is a page that cannot be read.
+  EXPECT_FALSE(ExtractPageText([](char*, int) { return -1; }, {}, &fault));
+  EXPECT_EQ(fault, search::PageFault::ReadFailed);
 }
 
 TEST(PageText, DeepNestingAndGarbageEndCleanly) {

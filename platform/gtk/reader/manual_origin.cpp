@@ -1,7 +1,11 @@
 #include "platform/gtk/reader/manual_origin.h"
 
+#include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <exception>
 #include <memory>
 
@@ -11,6 +15,7 @@
 #include "platform/gtk/reader/bounded_stream.h"
 #include "platform/gtk/reader/manual_path.h"
 #include "platform/gtk/reader/page_language.h"
+#include "platform/gtk/reader/regular_file.h"
 
 namespace {
 
@@ -101,9 +106,22 @@ void FinishRedirect(WebKitURISchemeRequest* request, const std::string& location
 // The type the shared MIME database gives the file (by its name, and by its first bytes where the
 // name leaves it open), with a charset for text that has no way to declare its own: the manual's
 // tools write UTF-8. HTML says its own charset, or WebKit finds it, as for a file.
-std::string ContentTypeOf(GFileInfo* info) {
-  const char* content_type = g_file_info_get_content_type(info);
-  GString_ mime(content_type != nullptr ? g_content_type_get_mime_type(content_type) : nullptr);
+std::string ContentTypeOf(const std::string& file, int fd, goffset size) {
+  // The bytes GIO would look at, read from the file already open (never opened again by name).
+  std::array<guchar, 4096> head{};
+  gsize got = 0;
+  while (got < head.size()) {
+    const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<gsize>(n);
+  }
+  gboolean uncertain = FALSE;
+  GString_ guessed(
+      g_content_type_guess(file.c_str(), got > 0 ? head.data() : nullptr, got, &uncertain));
+  // As GIO does for an empty file it cannot tell by its name: text, which any editor opens.
+  if (size == 0 && uncertain) guessed.reset(g_content_type_from_mime_type("text/plain"));
+  GString_ mime(guessed ? g_content_type_get_mime_type(guessed.get()) : nullptr);
   std::string type = mime ? mime.get() : "application/octet-stream";
   const bool text = type.starts_with("text/") || type == "application/javascript" ||
                     type == "application/json" || type == "application/x-javascript";
@@ -113,24 +131,19 @@ std::string ContentTypeOf(GFileInfo* info) {
 
 void ServeFile(WebKitURISchemeRequest* request, const std::string& file,
                std::string_view manual_path) {
-  GRef<GFile> gfile(g_file_new_for_path(file.c_str()));
-  GError* error = nullptr;
-  GRef<GFileInfo> info(g_file_query_info(
-      gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE,
-      G_FILE_QUERY_INFO_NONE, nullptr, &error));
-  GRef<GFileInputStream> stream(info ? g_file_read(gfile.get(), nullptr, &error) : nullptr);
-  if (!stream) {
-    const bool denied = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED);
-    g_clear_error(&error);
-    if (denied) {
+  // Opened without waiting and checked on the descriptor: the name may be a FIFO by now.
+  RegularFile opened(file.c_str());
+  if (!opened) {
+    if (opened.fault() == RegularFile::Fault::Denied) {
       FinishUnreadable(request, manual_path);
     } else {
       FinishNotFound(request, manual_path);
     }
     return;
   }
-  const auto size = static_cast<goffset>(g_file_info_get_size(info.get()));
-  const std::string content_type = ContentTypeOf(info.get());
+  const auto size = static_cast<goffset>(opened.info().st_size);
+  const std::string content_type = ContentTypeOf(file, opened.fd(), size);
+  GRef<GInputStream> stream(g_unix_input_stream_new(opened.Release(), TRUE));
 
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Accept-Ranges", "bytes");
@@ -138,6 +151,7 @@ void ServeFile(WebKitURISchemeRequest* request, const std::string& file,
   int status = SOUP_STATUS_OK;
   goffset length = size;
   GRef<GInputStream> body(G_INPUT_STREAM(g_object_ref(stream.get())));
+  const int fd = g_unix_input_stream_get_fd(G_UNIX_INPUT_STREAM(stream.get()));
 
   // One byte range (audio and video seek with these) is answered with that range; several, or
   // one that cannot be met, get the whole file, which HTTP allows.
@@ -147,7 +161,7 @@ void ServeFile(WebKitURISchemeRequest* request, const std::string& file,
   if (request_headers != nullptr && size > 0 &&
       soup_message_headers_get_ranges(request_headers, size, &ranges, &count)) {
     if (count == 1 && ranges[0].start <= ranges[0].end && ranges[0].end < size &&
-        g_seekable_seek(G_SEEKABLE(stream.get()), ranges[0].start, G_SEEK_SET, nullptr, nullptr)) {
+        ::lseek(fd, static_cast<off_t>(ranges[0].start), SEEK_SET) == ranges[0].start) {
       length = ranges[0].end - ranges[0].start + 1;
       status = SOUP_STATUS_PARTIAL_CONTENT;
       soup_message_headers_set_content_range(headers, ranges[0].start, ranges[0].end, size);

@@ -79,6 +79,7 @@ IndexedPage IndexPage(std::string path, PageText text, TextFolder& folder) {
                : !text.headings.empty() ? text.headings.front()
                                         : FileNameOf(path);
   page.path = std::move(path);
+  page.link_text = text.link_text;
   folder.Fold(page.title, page.title_folded);
   page.body = std::move(text.body);
   // The headings' places in the body, folded along with it.

@@ -23,6 +23,7 @@ struct IndexedPage {
   std::vector<FoldCheckpoint> checkpoints;  // of body_folded, to map it back onto body
   // Where the headings stand in body_folded: [begin, end), in order.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> heading_spans;
+  std::size_t link_text = 0;  // bytes of body that are the text of links
 
   // The memory the page holds, for the index's accounting.
   std::size_t Footprint() const;

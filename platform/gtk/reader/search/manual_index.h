@@ -2,8 +2,13 @@
 // the pages that are new or changed since the last one (several at a time) and forgets those that
 // are gone; a page that cannot be read or parsed is skipped and counted, and read again once it
 // changes.
+//
+// The pages are those the manual's origin serves: every page under the folder, symbolic links
+// followed wherever they lead, each folder entered once. A file reached by several paths is one
+// page, under the path with the fewest folders, then the first by name, folder by folder.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -14,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gtk/reader/search/indexed_page.h"
@@ -37,6 +43,22 @@ struct SearchResults {
 // Whether a file name is one of a page: .html, .htm or .xhtml in any case.
 bool IsPageFileName(const std::filesystem::path& name);
 
+// A page larger than this is skipped (and counted): no page a reader reads is near it, and the
+// index keeps a few times a page's text.
+inline constexpr std::size_t kMaxPageBytes = std::size_t{32} << 20;
+// The bytes of pages read at the same time: reading stays within a few times this, however large
+// the pages (a page over it waits until it can be read alone).
+inline constexpr std::size_t kReadingBudget = std::size_t{64} << 20;
+
+// The part that all titles of a manual share, or nearly all (nine in ten), after or before a
+// separator (" — ", " | ", ": " ...): " — Python 3.11.2 documentation". What is shown of a title
+// leaves it out.
+struct TitleAffix {
+  std::string prefix, suffix;
+  std::string Strip(const std::string& title) const;
+};
+TitleAffix SharedTitleAffix(const std::vector<std::string_view>& titles);
+
 // One thread at a time: the index reads pages on threads of its own inside Refresh.
 class ManualIndex {
  public:
@@ -48,8 +70,8 @@ class ManualIndex {
   ManualIndex(const ManualIndex&) = delete;
   ManualIndex& operator=(const ManualIndex&) = delete;
 
-  // Brings the index up to date with the folder. `cancel`, when set, stops it between pages;
-  // what was read until then is kept.
+  // Brings the index up to date with the folder. `cancel`, when set, stops it at once, in the
+  // middle of a page too; what was read until then is kept.
   void Refresh(const Progress& progress = {}, const std::atomic<bool>* cancel = nullptr);
 
   SearchResults Search(std::string_view query);
@@ -77,13 +99,19 @@ class ManualIndex {
     Stamp stamp;
     std::optional<IndexedPage> page;
   };
+  class Budget;
 
-  static std::optional<Stamp> StampOf(const std::filesystem::path& file);
-  static void ReadPage(Job& job, TextFolder& folder);
+  static Stamp StampOf(const struct stat& info);
+  // False when it stopped for `cancel`: the page is then neither read nor skipped.
+  static bool ReadPage(Job& job, TextFolder& folder, Budget& budget,
+                       const std::atomic<bool>* cancel);
+  // Reads the jobs' pages on a few threads and keeps what they give.
+  void ReadJobs(std::vector<Job>& jobs, const Progress& progress, const std::atomic<bool>* cancel);
 
   std::filesystem::path folder_;
   std::map<std::string, Entry> entries_;     // by path within the folder
   std::unique_ptr<TextFolder> folder_text_;  // for queries and excerpts
+  TitleAffix title_affix_;
 };
 
 }  // namespace search
