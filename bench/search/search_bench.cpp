@@ -88,9 +88,10 @@ void BM_ResultsPage(benchmark::State& state) {
   const search::SearchResults results = BuiltIndex().Search(kQueries[state.range(0)]);
   state.SetLabel(kQueries[state.range(0)]);
   for (auto _ : state) {
-    std::string html = search::RenderResultsPage(results, [](const search::SearchHit& hit) {
-      return search::PercentEncode(hit.path, true);
-    });
+    std::string html = search::RenderResultsPage(
+        results,
+        {[](const search::SearchHit& hit) { return search::PercentEncode(hit.path, true); },
+         [](std::size_t from) { return "?from=" + std::to_string(from); }});
     benchmark::DoNotOptimize(html);
   }
 }

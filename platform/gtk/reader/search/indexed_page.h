@@ -23,6 +23,9 @@ struct IndexedPage {
   std::vector<FoldCheckpoint> checkpoints;  // of body_folded, to map it back onto body
   // Where the headings stand in body_folded: [begin, end), in order.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> heading_spans;
+  // More than half of its text is the text of links: an index, a table of contents, a list of
+  // search results. Such pages rank below pages of prose.
+  bool mostly_links = false;
 
   // The memory the page holds, for the index's accounting.
   std::size_t Footprint() const;
@@ -42,7 +45,8 @@ struct PageMatch {
 // nullopt unless every term occurs in the title or the body.
 std::optional<PageMatch> MatchPage(const IndexedPage& page, const SearchQuery& query);
 
-// True when `a` ranks before `b`.
+// True when `a` ranks before `b`: pages of prose before those that are mostly links, then by the
+// terms in the title, the terms in headings, and how often the terms occur.
 bool RanksBefore(const PageMatch& a, const IndexedPage& page_a, const PageMatch& b,
                  const IndexedPage& page_b);
 

@@ -92,8 +92,11 @@ class TextSink {
   void Break() { pending_break_ = true; }
 
   // Appends text; what is not UTF-8 (the parser passes some broken bytes on as they are)
-  // becomes U+FFFD, so the text is UTF-8 whatever the page holds.
-  void Append(std::string_view text, bool keep_line_breaks) {
+  // becomes U+FFFD, so the text is UTF-8 whatever the page holds. Gives the bytes appended, the
+  // blank or break that separates it from the text before not counted.
+  std::size_t Append(std::string_view text, bool keep_line_breaks) {
+    const std::size_t size_before = out_.size();
+    std::size_t separators = 0;
     const char* s = text.data();
     const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
     for (int32_t i = 0; i < length;) {
@@ -106,11 +109,9 @@ class TextSink {
         ++i;
         continue;
       }
-      if (!out_.empty()) {
-        if (pending_break_)
-          out_.push_back('\n');
-        else if (pending_space_)
-          out_.push_back(' ');
+      if (!out_.empty() && (pending_break_ || pending_space_)) {
+        out_.push_back(pending_break_ ? '\n' : ' ');
+        if (out_.size() == size_before + 1) separators = 1;
       }
       pending_break_ = pending_space_ = false;
       if (static_cast<unsigned char>(c) < 0x80) {
@@ -126,6 +127,7 @@ class TextSink {
       else
         out_.append(s + start, static_cast<std::size_t>(i - start));
     }
+    return out_.size() - size_before - separators;
   }
 
  private:
@@ -158,6 +160,8 @@ class PageReader {
     element.block = IsBlock(name);
     element.keeps_lines = KeepsLineBreaks(name);
     element.heading = HeadingLevel(name) > 0;
+    element.link = name == "a" && Attribute(attributes, "href") != nullptr;
+    if (element.link) ++links_;
     if (element.block) body_.Break();
     if (element.keeps_lines) ++line_keeping_;
   }
@@ -177,7 +181,9 @@ class PageReader {
       title_.Append(text, false);
       return;
     }
-    if (hidden_ == 0) body_.Append(text, line_keeping_ > 0);
+    if (hidden_ > 0) return;
+    const std::size_t appended = body_.Append(text, line_keeping_ > 0);
+    if (links_ > 0) page_.link_text += appended;
   }
 
   void Finish() {
@@ -189,7 +195,7 @@ class PageReader {
     // The parser's names live in its dictionary until the parser is freed, after the reader.
     std::string_view name;
     std::size_t start;  // where its text begins in the body
-    bool hidden = false, block = false, keeps_lines = false, heading = false;
+    bool hidden = false, block = false, keeps_lines = false, heading = false, link = false;
   };
 
   void Close() {
@@ -207,6 +213,7 @@ class PageReader {
     }
     if (element.block) body_.Break();
     if (element.keeps_lines) --line_keeping_;
+    if (element.link) --links_;
     if (element.heading) {
       std::string text = page_.body.substr(std::min(element.start, page_.body.size()));
       const auto first = text.find_first_not_of('\n');
@@ -224,7 +231,7 @@ class PageReader {
   TextSink body_, title_;
   std::vector<Open> open_;
   int hidden_ = 0;  // open elements from the outermost hidden one in
-  int line_keeping_ = 0, svg_ = 0;
+  int line_keeping_ = 0, svg_ = 0, links_ = 0;
   bool in_title_ = false, title_done_ = false;
 };
 

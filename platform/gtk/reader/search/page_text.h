@@ -6,6 +6,7 @@
 // byte that is not UTF-8, as libxml2 reads HTML.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ struct PageText {
   std::string body;                   // blocks separated by '\n', blanks collapsed within
   // Where each heading stands in the body: [begin, end) byte offsets, in order.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> heading_spans;
+  // Bytes of the body that are the text of links (<a href>): how much of the page is
+  // navigation (an index, a table of contents) rather than prose.
+  std::size_t link_text = 0;
 };
 
 // nullopt when libxml2 cannot make a document of the bytes. An empty file is an empty page.

@@ -1,25 +1,53 @@
 #include "platform/gtk/reader/search/results_page.h"
 
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
+
+#include "platform/core/translate.h"
 
 namespace search {
 namespace {
 
-// Plain and light, in the reader's own colours, right-to-left text laid out as such.
+// Plain and light, in the reader's own colours. Each result is laid out in its own direction,
+// its number and indent on the side its text begins (margin-inline-start follows the result's
+// direction, not the list's).
 constexpr std::string_view kStyle =
     "body{font-family:sans-serif;margin:1.5em 2em;line-height:1.4}"
     "h1{font-size:1.4em;margin:0 0 .3em}"
     ".summary{margin:0 0 1.2em}"
-    "ol{padding-left:1.5em}"
-    "li{margin:0 0 1em}"
-    "a{font-size:1.1em}"
+    "ol.results{padding:0;margin:0}"
+    "li.result{margin:0 0 1em;margin-inline-start:3.5em}"
+    "a.title{font-size:1.1em}"
     ".path{font-size:.85em;color:#2a6e2a}"
     ".excerpt{margin:.2em 0 0}"
-    "mark{background:#ffe470;color:inherit}";
+    "mark{background:#ffe470;color:inherit}"
+    ".bidi-control{font-family:monospace;font-size:.8em;border:1px solid;border-radius:2px;"
+    "padding:0 .15em}"
+    "nav.more{margin:1.5em 0 0}"
+    "nav.more a{margin-inline-end:1.5em}";
+
+// `format` with each "%zu" in it replaced by the next of `values`.
+std::string Filled(const char* format, std::initializer_list<std::size_t> values) {
+  std::string text = format;
+  std::size_t at = 0;
+  for (const std::size_t value : values) {
+    at = text.find("%zu", at);
+    if (at == std::string::npos) break;
+    const std::string number = std::to_string(value);
+    text.replace(at, 3, number);
+    at += number.size();
+  }
+  return text;
+}
+
+bool IsBidiControl(UChar32 c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 std::string Count(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -31,15 +59,47 @@ void AppendExcerpt(std::string& html, const Excerpt& excerpt) {
   std::size_t at = 0;
   for (const auto& [begin, end] : excerpt.marks) {
     if (begin < at || end > excerpt.text.size()) continue;
-    html += EscapeHtml(std::string_view(excerpt.text).substr(at, begin - at));
+    html += EscapeShown(std::string_view(excerpt.text).substr(at, begin - at));
     html += "<mark>";
-    html += EscapeHtml(std::string_view(excerpt.text).substr(begin, end - begin));
+    html += EscapeShown(std::string_view(excerpt.text).substr(begin, end - begin));
     html += "</mark>";
     at = end;
   }
-  html += EscapeHtml(std::string_view(excerpt.text).substr(at));
+  html += EscapeShown(std::string_view(excerpt.text).substr(at));
   if (excerpt.cut_after) html += "\u2026";
   html += "</p>";
+}
+
+void AppendResult(std::string& html, const SearchHit& hit, const ResultLinks& links) {
+  std::string_view dir = DirectionOf(hit.title);
+  if (dir.empty()) dir = DirectionOf(hit.excerpt.text);
+  if (dir.empty()) dir = "ltr";
+  html += "<li class=\"result\" dir=\"";
+  html += dir;
+  html += "\"><a class=\"title\" href=\"" + EscapeHtml(links.hit(hit)) + "\"><bdi>" +
+          EscapeShown(hit.title) + "</bdi></a><div class=\"path\"><bdi dir=\"ltr\">" +
+          EscapeShown(hit.path) + "</bdi></div>";
+  AppendExcerpt(html, hit.excerpt);
+  html += "</li>\n";
+}
+
+// Links to the results before and after those shown, when there are any.
+void AppendMore(std::string& html, const SearchResults& results, const ResultLinks& links) {
+  const std::size_t after = results.first + results.hits.size();
+  if (results.first == 0 && after >= results.total) return;
+  html += "<nav class=\"more\">";
+  if (results.first > 0) {
+    const std::size_t back = std::min(results.first, kResultsPerPage);
+    html += "<a rel=\"prev\" href=\"" + EscapeHtml(links.page(results.first - back)) + "\">" +
+            EscapeHtml(Filled(TrN("Previous result", "Previous %zu results", back), {back})) +
+            "</a>";
+  }
+  if (after < results.total) {
+    const std::size_t next = std::min(results.total - after, kResultsPerPage);
+    html += "<a rel=\"next\" href=\"" + EscapeHtml(links.page(after)) + "\">" +
+            EscapeHtml(Filled(TrN("Next result", "Next %zu results", next), {next})) + "</a>";
+  }
+  html += "</nav>\n";
 }
 
 }  // namespace
@@ -82,6 +142,49 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
+std::string EscapeShown(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  const char* s = text.data();
+  const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+  int32_t plain = 0;  // the start of the text not yet escaped
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(s, i, length, c);
+    if (!IsBidiControl(c)) continue;
+    out += EscapeHtml(
+        text.substr(static_cast<std::size_t>(plain), static_cast<std::size_t>(start - plain)));
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "<span class=\"bidi-control\">U+";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 15];
+    out += "</span>";
+    plain = i;
+  }
+  out += EscapeHtml(text.substr(static_cast<std::size_t>(plain)));
+  return out;
+}
+
+std::string_view DirectionOf(std::string_view text) {
+  const char* s = text.data();
+  const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+  for (int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) continue;
+    switch (u_charDirection(c)) {
+      case U_LEFT_TO_RIGHT:
+        return "ltr";
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+        return "rtl";
+      default:
+        break;
+    }
+  }
+  return {};
+}
+
 std::string PercentEncode(std::string_view text, bool keep_slashes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -101,37 +204,41 @@ std::string PercentEncode(std::string_view text, bool keep_slashes) {
   return out;
 }
 
-std::string RenderResultsPage(const SearchResults& results, const ResultLink& link) {
-  const std::string query = EscapeHtml(results.query);
+std::string RenderResultsPage(const SearchResults& results, const ResultLinks& links) {
+  const std::string query = EscapeShown(results.query);
   std::string html;
-  html.reserve(1024 + results.hits.size() * 600);
+  html.reserve(2048 + results.hits.size() * 800);
   html +=
       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
       // Whatever the manual's text holds, this page runs nothing and loads nothing.
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "style-src 'unsafe-inline'\">"
       "<title>Search: ";
-  html += query;
+  // The title is plain text: the query as typed, its controls left in but isolated by the tab.
+  html += EscapeHtml(results.query);
   html += "</title><style>";
   html += kStyle;
   html += "</style></head><body>\n<h1>Search results</h1>\n<p class=\"summary\">";
-  html += results.hits.empty() ? std::string("No pages found")
-                               : Count(results.hits.size(), "page found", "pages found");
-  html += " for <q dir=\"auto\">" + query + "</q>.";
+  html += results.total == 0 ? std::string("No pages found")
+                             : Count(results.total, "page found", "pages found");
+  html += " for <q><bdi>" + query + "</bdi></q>.";
   if (results.pages_skipped > 0)
     html += " " + Count(results.pages_skipped, "page", "pages") + " could not be read.";
+  if (results.query_shortened)
+    html += " " + EscapeHtml(Filled(Tr("Only its first %zu words and phrases were searched for."),
+                                    {kMaxQueryTerms}));
+  if (!results.hits.empty() && (results.first > 0 || results.hits.size() < results.total))
+    html += " " + EscapeHtml(Filled(Tr("Results %zu to %zu are shown."),
+                                    {results.first + 1, results.first + results.hits.size()}));
   html += "</p>\n";
   if (!results.hits.empty()) {
-    html += "<ol>\n";
-    for (const SearchHit& hit : results.hits) {
-      html += "<li><a href=\"" + EscapeHtml(link(hit)) + "\" dir=\"auto\">" +
-              EscapeHtml(hit.title) + "</a><div class=\"path\" dir=\"ltr\">" +
-              EscapeHtml(hit.path) + "</div>";
-      AppendExcerpt(html, hit.excerpt);
-      html += "</li>\n";
-    }
+    html += "<ol class=\"results\"";
+    if (results.first > 0) html += " start=\"" + std::to_string(results.first + 1) + "\"";
+    html += ">\n";
+    for (const SearchHit& hit : results.hits) AppendResult(html, hit, links);
     html += "</ol>\n";
   }
+  AppendMore(html, results, links);
   html += "</body></html>\n";
   return html;
 }
