@@ -15,13 +15,14 @@ namespace {
 
 // Plain and light, in the reader's own colours. Each result is laid out in its own direction,
 // its number and indent on the side its text begins (margin-inline-start follows the result's
-// direction, not the list's).
+// direction, not the list's), its lines aligned to that side: text-align "start" against the
+// result's own direction, where browsers align a list item to its list's.
 constexpr std::string_view kStyle =
     "body{font-family:sans-serif;margin:1.5em 2em;line-height:1.4}"
     "h1{font-size:1.4em;margin:0 0 .3em}"
     ".summary{margin:0 0 1.2em}"
     "ol.results{padding:0;margin:0}"
-    "li.result{margin:0 0 1em;margin-inline-start:3.5em}"
+    "li.result{margin:0 0 1em;margin-inline-start:3.5em;text-align:start}"
     "a.title{font-size:1.1em}"
     ".path{font-size:.85em;color:#2a6e2a}"
     ".excerpt{margin:.2em 0 0}"
