@@ -5,6 +5,7 @@
 #include <charconv>
 #include <deque>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,10 @@ constexpr std::size_t kMaxWaitingReplies = 16;
 struct Ask {
   std::string query;
   std::size_t from = 0;
-  auto operator<=>(const Ask&) const = default;
+  bool operator==(const Ask&) const = default;
+  bool operator<(const Ask& other) const {
+    return std::tie(query, from) < std::tie(other.query, other.from);
+  }
 };
 
 std::string Decoded(std::string value) {
