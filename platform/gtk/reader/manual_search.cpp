@@ -22,11 +22,13 @@ namespace {
 constexpr char kResultsPage[] = "search";
 // Results pages kept for Back and Forward; older ones are searched again when asked for.
 constexpr std::size_t kKeptResults = 8;
-// Requests for results pages not kept that may wait for their search at one time. The reader's
-// Back and Forward ask for one at a time; a page of the manual may ask for any number (frames,
-// images, fetches of results pages' addresses), and those past this many are answered at once
-// that the viewer is busy, so they never pile up.
+// Requests for results pages not kept that may wait at one time, and the searches they may wait
+// for. The reader's Back and Forward ask for one at a time; a page of the manual may ask for any
+// number (frames, images, fetches of results pages' addresses), and those past these are answered
+// at once that the viewer is busy, so they never pile up, nor hold up the reader's own searches
+// by more than a few searches' time.
 constexpr std::size_t kMaxWaitingReplies = 16;
+constexpr std::size_t kMaxWaitingSearches = 4;
 
 // Which results a results page shows: those of `query` from place `from` on.
 struct Ask {
@@ -172,9 +174,10 @@ struct ManualSearch::State {
   }
 
   void Arrived(const Ask& ask, const search::SearchResults& results, bool for_reader) {
-    const Shown& page = Keep(ask, results);
+    // A copy: what a finished request sets off must not reach into the pages kept.
+    const ViewerPage page{Keep(ask, results).html};
     if (const auto waiting_here = waiting.find(ask); waiting_here != waiting.end()) {
-      for (ViewerPageReply& reply : waiting_here->second) reply.Finish({page.html});
+      for (ViewerPageReply& reply : waiting_here->second) reply.Finish(page);
       waiting_replies -= waiting_here->second.size();
       waiting.erase(waiting_here);
     }
@@ -194,7 +197,8 @@ struct ManualSearch::State {
       reply.Finish({kept->html});
       return;
     }
-    if (waiting_replies >= kMaxWaitingReplies) {
+    if (waiting_replies >= kMaxWaitingReplies ||
+        (waiting.size() >= kMaxWaitingSearches && !waiting.contains(ask))) {
       reply.Finish(BusyPage());
       return;
     }
