@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,7 +37,7 @@ class ViewerPageReply {
   ViewerPageReply(const ViewerPageReply&) = delete;
   ViewerPageReply& operator=(const ViewerPageReply&) = delete;
 
-  bool Pending() const { return request_ != nullptr; }
+  // The answers; only the first counts.
   void Finish(const ViewerPage& page);
   void NotFound();
   void Failed(const std::string& reason);
