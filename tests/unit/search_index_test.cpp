@@ -173,6 +173,11 @@ TEST(ManualIndex, ResultsComeAPageAtATimeInOneRanking) {
     for (const SearchHit& hit : page.hits) paged.push_back(hit.path);
   }
   EXPECT_EQ(paged, PathsOf(all));
+  // A query of more terms than are searched for says so.
+  std::string many = "kiwi";
+  for (std::size_t i = 0; i < kMaxQueryTerms; ++i) many += " kiwi" + std::to_string(i);
+  EXPECT_TRUE(index.Search(many).query_shortened);
+  EXPECT_FALSE(all.query_shortened);
   // Past the end: nothing more, and the count still holds.
   const SearchResults beyond = index.Search("kiwi", 1000);
   EXPECT_TRUE(beyond.hits.empty());
@@ -401,6 +406,12 @@ TEST(ResultsPage, CountsAndText) {
   none.query = "zzz";
   const std::string html = RenderResultsPage(none, NoLinks());
   EXPECT_NE(html.find("No pages found for <q><bdi>zzz</bdi></q>."), std::string::npos);
+  EXPECT_EQ(html.find("searched for"), std::string::npos);
+  none.query_shortened = true;
+  EXPECT_NE(RenderResultsPage(none, NoLinks())
+                .find("Only its first " + std::to_string(kMaxQueryTerms) +
+                      " words and phrases were searched for."),
+            std::string::npos);
   EXPECT_EQ(html.find("<ol"), std::string::npos);
   EXPECT_EQ(html.find("<nav"), std::string::npos);
   EXPECT_EQ(html.find("could not be read"), std::string::npos);

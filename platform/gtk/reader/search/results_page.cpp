@@ -226,7 +226,9 @@ std::string RenderResultsPage(const SearchResults& results, const ResultLinks& l
   if (results.pages_skipped > 0)
     html += " " + Count(results.pages_skipped, "page", "pages") + " could not be read.";
   if (results.query_shortened)
-    html += " " + EscapeHtml(Filled(Tr("Only its first %zu words and phrases were searched for."),
+    html += " " + EscapeHtml(Filled(TrN("Only its first word or phrase was searched for.",
+                                        "Only its first %zu words and phrases were searched for.",
+                                        kMaxQueryTerms),
                                     {kMaxQueryTerms}));
   if (!results.hits.empty() && (results.first > 0 || results.hits.size() < results.total))
     html += " " + EscapeHtml(Filled(Tr("Results %zu to %zu are shown."),
