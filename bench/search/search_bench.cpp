@@ -12,6 +12,8 @@
 
 #include "platform/gtk/reader/search/manual_index.h"
 #include "platform/gtk/reader/search/results_page.h"
+#include "platform/gtk/reader/search/search_query.h"
+#include "platform/gtk/reader/search/text_fold.h"
 
 namespace {
 
@@ -88,12 +90,22 @@ void BM_ResultsPage(benchmark::State& state) {
   const search::SearchResults results = BuiltIndex().Search(kQueries[state.range(0)]);
   state.SetLabel(kQueries[state.range(0)]);
   for (auto _ : state) {
-    std::string html = search::RenderResultsPage(results, [](const search::SearchHit& hit) {
-      return search::PercentEncode(hit.path, true);
-    });
+    std::string html = search::RenderResultsPage(
+        results,
+        {[](const search::SearchHit& hit) { return search::PercentEncode(hit.path, true); },
+         [](std::size_t from) { return "?from=" + std::to_string(from); }});
     benchmark::DoNotOptimize(html);
   }
 }
 BENCHMARK(BM_ResultsPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A query far past the caps, as a page may put into a results page's address: 150,000 words.
+void BM_LongQuery(benchmark::State& state) {
+  std::string query;
+  for (int i = 0; i < 150000; ++i) query += "w" + std::to_string(i) + " ";
+  search::TextFolder folder;
+  for (auto _ : state) benchmark::DoNotOptimize(search::ParseQuery(query, folder));
+}
+BENCHMARK(BM_LongQuery)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -50,6 +50,11 @@ def node(accessible, budget, geometry=False):
                             for i in range(accessible.queryAction().nActions)]
     except NotImplementedError:
         pass
+    try:
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        entry["extents"] = [box.x, box.y, box.width, box.height]
+    except NotImplementedError:
+        pass
     states = accessible.getState()
     entry["focused"] = states.contains(pyatspi.STATE_FOCUSED)
     entry["showing"] = states.contains(pyatspi.STATE_SHOWING)

@@ -5,6 +5,7 @@ time by Debian's Sphinx, the other is hand-written HTML with no search of its ow
 for the private desktop and accessibility.py for what a screen reader finds)."""
 
 import os
+import re
 import shutil
 import subprocess
 import unittest
@@ -290,6 +291,180 @@ class FindBarOnResultsTest(unittest.TestCase):
             session.key("alt+Right")
             session.wait_for_page(path, seen, "after Alt+Right in the find bar")
             session.assert_viewer_running()
+
+def results_links(document):
+    """The results' links on a results page, in order, without the links to other results."""
+    return [link for link in a11y.find(document, role="link")
+            if not re.match(r"^(Next|Previous) (\d+ )?results?$", link["name"])]
+
+
+class ResultsPageTest(unittest.TestCase):
+    """The results page itself: a page of results at a time, each in its own direction, text that
+    cannot reorder itself, pages of links below prose, every path of the manual reachable, and a
+    window that a page asking for results pages never holds up."""
+
+    def test_a_page_of_results_at_a_time_each_in_its_own_direction(self):
+        with SearchSession() as session:
+            session.write("Help.html", START_PAGE % {
+                "title": "Start", "body": "Welcome.",
+                "probe": PROBE % {"port": session.listener.port}})
+            # Far more pages with the word than one page of results shows, enough of them to be
+            # read for a while; the word in their text only, so the ones below rank first.
+            filler = "<p>%s</p>" % " ".join("text%d" % i for i in range(3000))
+            for i in range(230):
+                session.write("many/page%03d.html" % i,
+                              "<title>Page %d</title><p>One kiwi.</p>%s" % (i, filler))
+            persian = "\u0631\u0627\u0647\u0646\u0645\u0627\u06cc kiwi"
+            session.write("fa/rahnama.html",
+                          "<meta charset=utf-8><title>%s</title><p dir=rtl>%s</p>"
+                          % (persian, " ".join(["\u0627\u06cc\u0646 kiwi \u062e\u0648\u0628"] * 60)))
+            session.write("report.html", "<meta charset=utf-8><title>Report \u202egnp.exe kiwi"
+                          "</title><p>A kiwi here.</p>")
+            session.open()
+
+            session.key("ctrl+f")
+            session.type_into_find_bar("kiwi")
+            session.key("ctrl+shift+f")
+
+            def first_page():
+                results = session.document("Search: kiwi", "after Ctrl+Shift+F")
+                text = a11y.all_text(results)
+                self.assertIn("232 pages found for", text)
+                self.assertIn("Results 1 to 100 are shown.", text)
+                links = results_links(results)
+                self.assertEqual(len(links), 100, [link["name"] for link in links[:5]])
+                return results, links
+            results, links = eventually(first_page)
+            # The search has ended: the bar's note of the pages read has gone with it.
+            notes = [label["text"] for label in a11y.find(a11y.tree(session), role="label",
+                                                          text="^Reading pages")
+                     if label["showing"]]
+            self.assertEqual(notes, [])
+
+            # The override in the title shows as its code point and turns nothing around.
+            names = [link["name"] for link in links]
+            self.assertIn("Report U+202Egnp.exe kiwi", names)
+            self.assertIn(persian, names)
+
+            # The Persian result stands at the right, as far in as the others stand at the left.
+            page = results["extents"]
+            def box(name):
+                return next(link["extents"] for link in links if link["name"] == name)
+            rtl, ltr = box(persian), box("Report U+202Egnp.exe kiwi")
+            left_gap = ltr[0] - page[0]
+            right_gap = page[0] + page[2] - (rtl[0] + rtl[2])
+            self.assertGreater(left_gap, 20, (page, ltr))
+            self.assertLess(abs(left_gap - right_gap), 12, (page, ltr, rtl))
+            # Its excerpt lines end at that same right edge.
+            excerpt = next(p for p in a11y.find(results, role="paragraph")
+                           if "\u062e\u0648\u0628" in p.get("text", ""))
+            self.assertLess(abs(excerpt["extents"][0] + excerpt["extents"][2] - rtl[0] - rtl[2]),
+                            12, (excerpt["extents"], rtl))
+
+            # The next results, numbered on from the first page's.
+            self.assertTrue(a11y.press(session, "Next 100 results"))
+            def second_page():
+                results = session.document("Search: kiwi", "after Next")
+                text = a11y.all_text(results)
+                self.assertIn("Results 101 to 200 are shown.", text)
+                self.assertEqual(len(results_links(results)), 100)
+                self.assertTrue(a11y.find(results, role="link", name="Previous 100 results"))
+                self.assertTrue(a11y.find(results, role="link", name="Next 32 results"))
+            eventually(second_page)
+            # Back to the first results. WebKit restores that page scrolled to where its "Next"
+            # link was and may not call it showing, so its text tells which page is shown.
+            session.back_button()
+            def first_again():
+                texts = [a11y.all_text(d) for d in a11y.find(a11y.tree(session),
+                                                             role="document web")
+                         if d["name"].startswith("Search: kiwi")]
+                self.assertTrue(any("Results 1 to 100 are shown." in t for t in texts), texts)
+                self.assertFalse(any("Results 101 to 200" in t for t in texts))
+            eventually(first_again)
+            session.assert_viewer_running()
+
+    def test_every_path_of_the_manual_opens_and_pages_of_links_rank_last(self):
+        with SearchSession() as session:
+            session.write("Help.html", START_PAGE % {
+                "title": "Start", "body": "<a href=\"_viewer/search.html\">The folder</a>",
+                "probe": PROBE % {"port": session.listener.port}})
+            # A folder with the name the viewer's own pages once took.
+            session.write("_viewer/search.html", START_PAGE % {
+                "title": "Finding a quokka", "body": "How to find the quokka you want.",
+                "probe": PROBE % {"port": session.listener.port}})
+            # An index: the word everywhere, in links.
+            session.write("genindex.html", "<title>Index</title><h1>Index</h1><ul>%s</ul>"
+                          % "".join("<li><a href=\"x%d.html\">quokka_%d()</a>" % (i, i)
+                                    for i in range(40)))
+            session.write("quokkas.html", "<title>Animals</title><p>The quokka is a small "
+                          "animal; a quokka lives on islands.</p>")
+            session.open()
+
+            # A link to the folder opens it.
+            seen = session.pages_seen("/_viewer/search.html")
+            self.assertTrue(a11y.press(session, "The folder"))
+            session.wait_for_page("/_viewer/search.html", seen, "after following its link")
+            session.back_button()
+            session.document("Start", "after going back")
+
+            session.key("ctrl+f")
+            session.type_into_find_bar("quokka")
+            session.key("ctrl+shift+f")
+            def listed():
+                results = session.document("Search: quokka")
+                self.assertIn("3 pages found for", a11y.all_text(results))
+                names = [link["name"] for link in results_links(results)]
+                self.assertEqual(names, ["Finding a quokka", "Animals", "Index"])
+                self.assertIn("_viewer/search.html", a11y.all_text(results))
+            eventually(listed)
+
+            # The result opens, with the bar on its first match; Back returns to the results.
+            seen = session.pages_seen("/_viewer/search.html")
+            self.assertTrue(a11y.press(session, "Finding a quokka"))
+            session.wait_for_page("/_viewer/search.html", seen, "after following the result")
+            session.wait_for_status("1 of 1", "on the page followed")
+            session.back_button()
+            session.document("Search: quokka", "after going back")
+            session.assert_viewer_running()
+
+    def test_a_page_asking_for_results_pages_leaves_the_window_free(self):
+        with SearchSession() as session:
+            # Frames of results pages for long queries, each different: each of them had the
+            # window search on its main thread, and split its query in quadratic time.
+            flood = """
+            <script>
+            window.addEventListener("load", function () {
+              var words = [];
+              for (var i = 0; i < 100000; i++) words.push("w" + i);
+              var query = encodeURIComponent(words.join(" "));
+              for (var j = 0; j < 20; j++) {
+                var frame = document.createElement("iframe");
+                frame.src = "manual-viewer://viewer/search?q=" + j + "%%20" + query;
+                document.body.appendChild(frame);
+              }
+              new Image().src = "http://127.0.0.1:%(port)d/asked?n=1";
+            });
+            </script>"""
+            session.write("Help.html", START_PAGE % {
+                "title": "Start", "body": "A zebra.",
+                "probe": PROBE % {"port": session.listener.port}} + flood % {
+                    "port": session.listener.port})
+            for i in range(300):
+                session.write("p%d.html" % i, "<p>%s</p>" % ("word%d " % i) * 200)
+            session.open()
+            session.listener.wait_for("asked")
+
+            # The window answers the reader meanwhile: the find bar, and a search of its own.
+            session.key("ctrl+f")
+            session.type_into_find_bar("zebra")
+            session.wait_for_status("1 of 1", "on the start page while it asks")
+            session.key("ctrl+shift+f")
+            eventually(lambda: self.assertIn(
+                "1 page found for", a11y.all_text(session.document("Search: zebra"))))
+            session.key("Escape")
+            self.assertTrue(session.stays_running(0.5), "Escape closing the bar ended the viewer")
+            session.key("Escape")
+            self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
 
 
 if __name__ == "__main__":

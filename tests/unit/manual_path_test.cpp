@@ -61,8 +61,14 @@ TEST(ManualPath, UrlsMapToPathsWithinTheFolderOrAreRefused) {
       {"manual-viewer://help/%5C..%5C..%5Cetc", Kind::File, "\\..\\..\\etc", false, ""},
       {"manual-viewer://help/%C0%AE%C0%AE/etc", Kind::File, "\xC0\xAE\xC0\xAE/etc", false, ""},
       // The viewer's own pages.
-      {"manual-viewer://help/_viewer/search?q=x", Kind::ViewerPage, "search", false, "q=x"},
-      {"manual-viewer://help/_viewer/", Kind::File, "_viewer", true, ""},
+      {"manual-viewer://viewer/search?q=x", Kind::ViewerPage, "search", false, "q=x"},
+      {"Manual-Viewer://VIEWER/search", Kind::ViewerPage, "search", false, ""},
+      {"manual-viewer://viewer/a/../search/", Kind::ViewerPage, "search", true, ""},
+      {"manual-viewer://viewer/../x", Kind::Refused, "", false, ""},
+      {"manual-viewer://viewers/search", Kind::Refused, "", false, ""},
+      // A folder of the manual may have any name, that of the viewer's host included.
+      {"manual-viewer://help/_viewer/search?q=x", Kind::File, "_viewer/search", false, "q=x"},
+      {"manual-viewer://help/viewer/", Kind::File, "viewer", true, ""},
       // Other origins and schemes.
       {"manual-viewer://helper/a.html", Kind::Refused, "", false, ""},
       {"manual-viewer://help:80/a.html", Kind::Refused, "", false, ""},

@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/gtk/reader/regular_file.h"
 #include "platform/gtk/reader/search/manual_index.h"
@@ -250,7 +252,54 @@ TEST(ManualIndex, ALargeManualReportsProgressAndCanBeCancelled) {
   // What a cancelled refresh left out is read by the next.
   index.Refresh();
   EXPECT_EQ(index.PageCount(), 200u);
-  EXPECT_EQ(index.Search("word2999").hits.size(), 200u);
+  EXPECT_EQ(index.Search("word2999").total, 200u);
+}
+
+TEST(ManualIndex, ResultsComeAPageAtATimeInOneRanking) {
+  HelpFolder help;
+  // Each page with the word a different number of times, so the ranking is one order.
+  for (int i = 0; i < 250; ++i) {
+    std::string words;
+    for (int n = 0; n <= i % 7; ++n) words += " kiwi";
+    help.Write("p" + std::to_string(i) + ".html", "<p>" + words + "</p>");
+  }
+  ManualIndex index(help.root());
+  index.Refresh();
+  const SearchResults all = index.Search("kiwi", 0, SIZE_MAX);
+  ASSERT_EQ(all.hits.size(), 250u);
+  std::vector<std::string> paged;
+  for (std::size_t from = 0; from < 250; from += kResultsPerPage) {
+    const SearchResults page = index.Search("kiwi", from);
+    EXPECT_EQ(page.total, 250u);
+    EXPECT_EQ(page.first, from);
+    EXPECT_EQ(page.hits.size(), std::min<std::size_t>(kResultsPerPage, 250 - from));
+    for (const SearchHit& hit : page.hits) paged.push_back(hit.path);
+  }
+  EXPECT_EQ(paged, PathsOf(all));
+  // A query of more terms than are searched for says so.
+  std::string many = "kiwi";
+  for (std::size_t i = 0; i < kMaxQueryTerms; ++i) many += " kiwi" + std::to_string(i);
+  EXPECT_TRUE(index.Search(many).query_shortened);
+  EXPECT_FALSE(all.query_shortened);
+  // Past the end: nothing more, and the count still holds.
+  const SearchResults beyond = index.Search("kiwi", 1000);
+  EXPECT_TRUE(beyond.hits.empty());
+  EXPECT_EQ(beyond.first, 250u);
+  EXPECT_EQ(beyond.total, 250u);
+}
+
+TEST(ManualIndex, AResultsTitleStaysShort) {
+  HelpFolder help;
+  std::string title;
+  while (title.size() < 100000) title += "\u0436word ";
+  help.Write("long.html", "<title>" + title + "</title><p>word</p>");
+  ManualIndex index(help.root());
+  index.Refresh();
+  const SearchResults results = index.Search("word");
+  ASSERT_EQ(results.hits.size(), 1u);
+  EXPECT_LT(results.hits[0].title.size(), 400u);
+  EXPECT_TRUE(results.hits[0].title.ends_with("\u2026"));
+  EXPECT_EQ(EscapeHtml(results.hits[0].title).find("\uFFFD"), std::string::npos);
 }
 
 TEST(SearchWorker, SearchesOnItsOwnThreadInTheOrderAsked) {
@@ -275,6 +324,7 @@ TEST(SearchWorker, SearchesOnItsOwnThreadInTheOrderAsked) {
         arrived.wait_for(lock, std::chrono::seconds(60), [&] { return results.size() == 3; }));
   }
   EXPECT_EQ(results[0].query, "alpha");
+  EXPECT_EQ(results[0].total, 1u);
   EXPECT_EQ(results[0].hits.size(), 1u);
   EXPECT_EQ(results[1].hits.size(), 2u);
   EXPECT_TRUE(results[2].hits.empty());
@@ -290,7 +340,7 @@ TEST(SearchWorker, EndsAtOnceInTheMiddleOfAPage) {
   std::chrono::steady_clock::time_point asked;
   {
     SearchWorker worker(help.root());
-    worker.Search("text", [&](std::size_t, std::size_t) { reading = true; }, {});
+    worker.Search("text", 0, [&](std::size_t, std::size_t) { reading = true; }, {});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!reading && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -298,6 +348,26 @@ TEST(SearchWorker, EndsAtOnceInTheMiddleOfAPage) {
     asked = std::chrono::steady_clock::now();
   }
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+}
+
+TEST(SearchWorker, GivesThePageOfResultsAskedFor) {
+  HelpFolder help;
+  for (int i = 0; i < 120; ++i) help.Write("p" + std::to_string(i) + ".html", "<p>fig</p>");
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::optional<SearchResults> results;
+  SearchWorker worker(help.root());
+  worker.Search("fig", 100, {}, [&](SearchResults r) {
+    const std::lock_guard lock(mutex);
+    results = std::move(r);
+    arrived.notify_all();
+  });
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(
+      arrived.wait_for(lock, std::chrono::seconds(60), [&] { return results.has_value(); }));
+  EXPECT_EQ(results->first, 100u);
+  EXPECT_EQ(results->hits.size(), 20u);
+  EXPECT_EQ(results->total, 120u);
 }
 
 TEST(SearchWorker, EndsPromptlyWithSearchesStillWaiting) {
@@ -322,8 +392,10 @@ TEST(ResultsPage, EscapesEverythingFromThePagesAndTheReader) {
   hit.excerpt.marks = {{7, 19}};
   hit.excerpt.cut_before = true;
   results.hits.push_back(hit);
+  results.total = 1;
   const std::string html = RenderResultsPage(
-      results, [](const SearchHit& h) { return "x:/" + PercentEncode(h.path, true) + "?\"'"; });
+      results, {[](const SearchHit& h) { return "x:/" + PercentEncode(h.path, true) + "?\"'"; },
+                [](std::size_t) { return std::string("more"); }});
   EXPECT_EQ(html.find("<script>"), std::string::npos);
   EXPECT_EQ(html.find("<img"), std::string::npos);
   EXPECT_EQ(html.find("<i>"), std::string::npos);
@@ -337,12 +409,134 @@ TEST(ResultsPage, EscapesEverythingFromThePagesAndTheReader) {
   EXPECT_NE(html.find("\u2026before"), std::string::npos);
 }
 
+ResultLinks NoLinks() {
+  return {[](const SearchHit&) { return std::string(); },
+          [](std::size_t from) { return "from=" + std::to_string(from); }};
+}
+
+SearchResults Found(std::size_t first, std::size_t shown, std::size_t total) {
+  SearchResults results;
+  results.query = "kiwi";
+  results.first = first;
+  results.total = total;
+  for (std::size_t i = 0; i < shown; ++i) results.hits.push_back({"p.html", "Kiwi", {}});
+  return results;
+}
+
+TEST(ResultsPage, ShowsAPageOfResultsWithLinksToTheOthers) {
+  const struct {
+    std::size_t first, shown, total;
+    const char* start;     // of the list, or "" for none
+    const char* previous;  // the link to earlier results, or ""
+    const char* next;      // the link to later results, or ""
+  } cases[] = {
+      {0, 3, 3, "", "", ""},
+      {0, 100, 250, "", "", "<a rel=\"next\" href=\"from=100\">Next 100 results</a>"},
+      {100, 100, 250, " start=\"101\"", "<a rel=\"prev\" href=\"from=0\">Previous 100 results</a>",
+       "<a rel=\"next\" href=\"from=200\">Next 50 results</a>"},
+      {200, 50, 250, " start=\"201\"", "href=\"from=100\">Previous 100 results", ""},
+      {0, 100, 101, "", "", "<a rel=\"next\" href=\"from=100\">Next result</a>"},
+  };
+  for (const auto& c : cases) {
+    const std::string html = RenderResultsPage(Found(c.first, c.shown, c.total), NoLinks());
+    SCOPED_TRACE(std::to_string(c.first) + " of " + std::to_string(c.total));
+    EXPECT_NE(html.find(std::to_string(c.total) + " pages found"), std::string::npos);
+    EXPECT_NE(html.find("<ol class=\"results\"" + std::string(c.start) + ">"), std::string::npos);
+    EXPECT_EQ(html.find("Previous") != std::string::npos, *c.previous != 0);
+    EXPECT_EQ(html.find("Next") != std::string::npos, *c.next != 0);
+    if (*c.previous) {
+      EXPECT_NE(html.find(c.previous), std::string::npos);
+    }
+    if (*c.next) {
+      EXPECT_NE(html.find(c.next), std::string::npos);
+    }
+    const bool partial = c.shown < c.total;
+    EXPECT_EQ(html.find("Results " + std::to_string(c.first + 1) + " to " +
+                        std::to_string(c.first + c.shown) + " are shown.") != std::string::npos,
+              partial);
+  }
+}
+
+TEST(ResultsPage, BidirectionalControlsShowAndReorderNothing) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"gnp\u202Eexe.html", "gnp<span class=\"bidi-control\">U+202E</span>exe.html"},
+      {"\u2066a\u2069<\u202A",
+       "<span class=\"bidi-control\">U+2066</span>a"
+       "<span class=\"bidi-control\">U+2069</span>&lt;"
+       "<span class=\"bidi-control\">U+202A</span>"},
+      // The marks that only set the direction of what stands beside them stay, as Persian and
+      // Arabic text needs them; so does a zero-width non-joiner.
+      {"a\u200Fb\u200Ec\u200Cd", "a\u200Fb\u200Ec\u200Cd"},
+      {"bad\xE2\x80", "bad\uFFFD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeShown(c.text), c.shown) << c.text;
+
+  SearchResults results = Found(0, 1, 1);
+  results.query = "q\u202Ex";
+  results.hits[0] = {"dir\u202E/gnp.exe.html", "Title \u202Egnp.exe", {}};
+  results.hits[0].excerpt.text = "before \u202Ematch after";
+  results.hits[0].excerpt.marks = {{7, 15}};
+  const std::string html = RenderResultsPage(results, NoLinks());
+  // Nowhere in the page's body: only the tab's title keeps the query as typed.
+  const std::string body = html.substr(html.find("<body>"));
+  EXPECT_EQ(body.find("\u202E"), std::string::npos);
+  EXPECT_NE(body.find("<bdi>Title <span class=\"bidi-control\">U+202E</span>gnp.exe</bdi>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<bdi dir=\"ltr\">dir<span class=\"bidi-control\">U+202E</span>/gnp"),
+            std::string::npos);
+  EXPECT_NE(body.find("<mark><span class=\"bidi-control\">U+202E</span>match</mark>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<q><bdi>q<span class=\"bidi-control\">U+202E</span>x</bdi></q>"),
+            std::string::npos);
+}
+
+TEST(ResultsPage, EachResultInItsOwnDirection) {
+  const struct {
+    const char* text;
+    const char* dir;
+  } cases[] = {
+      {"Printing", "ltr"},
+      {"\u06a9\u062a\u0627\u0628 Printing", "rtl"},          // Persian, then Latin
+      {"123 \u2026 \u05e2\u05d1\u05e8\u05d9\u05ea", "rtl"},  // digits and marks are neither
+      {"(1) Print \u06a9\u062a\u0627\u0628", "ltr"},
+      {"123 ...", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DirectionOf(c.text), c.dir) << c.text;
+
+  SearchResults results = Found(0, 3, 3);
+  results.hits[0].title = "\u06a9\u062a\u0627\u0628";
+  // No letter in the title: the excerpt's direction.
+  results.hits[1].title = "42";
+  results.hits[1].excerpt.text = "\u05e2\u05d1\u05e8\u05d9\u05ea";
+  results.hits[2].title = "Kiwi";
+  results.hits[2].excerpt.text = "\u05e2\u05d1\u05e8\u05d9\u05ea";
+  const std::string html = RenderResultsPage(results, NoLinks());
+  std::vector<std::string> dirs;
+  const std::string item = "<li class=\"result\" dir=\"";
+  for (std::size_t at = 0; (at = html.find(item, at)) != std::string::npos;) {
+    at += item.size();
+    dirs.push_back(html.substr(at, 3));
+  }
+  EXPECT_EQ(dirs, (std::vector<std::string>{"rtl", "rtl", "ltr"}));
+  EXPECT_NE(html.find("<p class=\"excerpt\" dir=\"auto\">"), std::string::npos);
+}
+
 TEST(ResultsPage, CountsAndText) {
   SearchResults none;
   none.query = "zzz";
-  const std::string html = RenderResultsPage(none, [](const SearchHit&) { return ""; });
-  EXPECT_NE(html.find("No pages found for <q dir=\"auto\">zzz</q>."), std::string::npos);
-  EXPECT_EQ(html.find("<ol>"), std::string::npos);
+  const std::string html = RenderResultsPage(none, NoLinks());
+  EXPECT_NE(html.find("No pages found for <q><bdi>zzz</bdi></q>."), std::string::npos);
+  EXPECT_EQ(html.find("searched for"), std::string::npos);
+  none.query_shortened = true;
+  EXPECT_NE(RenderResultsPage(none, NoLinks())
+                .find("Only its first " + std::to_string(kMaxQueryTerms) +
+                      " words and phrases were searched for."),
+            std::string::npos);
+  EXPECT_EQ(html.find("<ol"), std::string::npos);
+  EXPECT_EQ(html.find("<nav"), std::string::npos);
   EXPECT_EQ(html.find("could not be read"), std::string::npos);
   EXPECT_EQ(EscapeHtml("a\xff"
                        "b\xc3"),

@@ -111,6 +111,26 @@ TEST(SearchMatching, QueryTermsArePhrasesWordsAndNoRepeats) {
   EXPECT_EQ(query.terms[2].folded, "e mail");
 }
 
+TEST(SearchMatching, AQueryIsCappedAndSplitInOnePass) {
+  TextFolder folder;
+  // Far more words than are searched for: the first ones, each once, and a note that it was cut.
+  std::string many;
+  for (int i = 0; i < 150000; ++i) many += "w" + std::to_string(i % 5000) + " ";
+  const SearchQuery query = ParseQuery(many, folder);
+  ASSERT_EQ(query.terms.size(), kMaxQueryTerms);
+  EXPECT_TRUE(query.shortened);
+  EXPECT_EQ(query.terms.front().folded, "w0");
+  EXPECT_EQ(query.terms.back().folded, "w" + std::to_string(kMaxQueryTerms - 1));
+  EXPECT_FALSE(ParseQuery("a b a b \"a b\"", folder).shortened);
+  // The length is cut where a character ends, never inside one.
+  const std::string latin(kMaxQueryBytes + 1, 'x');
+  EXPECT_EQ(CapQueryLength(latin).size(), kMaxQueryBytes);
+  std::string wide = "x";
+  while (wide.size() < kMaxQueryBytes + 10) wide += "\u0436";  // two bytes each, from byte 1
+  EXPECT_EQ(CapQueryLength(wide).size(), kMaxQueryBytes - 1);
+  EXPECT_EQ(CapQueryLength("short"), "short");
+}
+
 TEST(SearchMatching, TitleThenHeadingsThenHowOften) {
   TextFolder folder;
   const std::vector<IndexedPage> pages = {
@@ -119,6 +139,17 @@ TEST(SearchMatching, TitleThenHeadingsThenHowOften) {
       FromHtml("twice.html", "<title>Other</title><p>zoom and zoom", folder),
       FromHtml("heading.html", "<title>Other</title><h1>Other</h1><h2>Zoom</h2><p>once", folder),
       FromHtml("title.html", "<title>Zooming in</title><p>nothing here", folder),
+      // Generated pages, mostly links, below every page of prose: an index with the word
+      // everywhere, and a table of contents with it in its title.
+      FromHtml("genindex.html",
+               "<title>Index</title><h1>Index</h1><h2>Z</h2><ul><li><a href=a>zoom()</a> "
+               "<a href=b>zoom (module)</a><li><a href=c>zoom_in</a><li><a href=d>zoom_out</a> "
+               "(in module)</ul>",
+               folder),
+      FromHtml("contents.html",
+               "<title>Zoom contents</title><ul><li><a href=a>Zooming in</a>"
+               "<li><a href=b>Zooming out</a></ul>",
+               folder),
   };
   const SearchQuery query = ParseQuery("zoom", folder);
   std::vector<std::pair<PageMatch, const IndexedPage*>> found;
@@ -133,8 +164,10 @@ TEST(SearchMatching, TitleThenHeadingsThenHowOften) {
   std::vector<std::string> order;
   order.reserve(found.size());
   for (const auto& f : found) order.push_back(f.second->path);
-  EXPECT_EQ(order,
-            (std::vector<std::string>{"title.html", "heading.html", "often.html", "twice.html"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"title.html", "heading.html", "often.html",
+                                             "twice.html", "contents.html", "genindex.html"}));
+  EXPECT_TRUE(pages[4].mostly_links);
+  EXPECT_FALSE(pages[0].mostly_links);
 }
 
 TEST(SearchMatching, ThePageTitleFallsBackToItsHeadingThenItsFileName) {

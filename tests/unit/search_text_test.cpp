@@ -68,6 +68,26 @@ TEST(PageText, TitleAndHeadings) {
   EXPECT_EQ(page->body, "Start here\ntext\nNext");
 }
 
+TEST(PageText, CountsTheTextOfLinks) {
+  const struct {
+    const char* html;
+    std::size_t link_text;
+  } cases[] = {
+      {"<p>plain prose</p>", 0},
+      {"<p>see <a href=a.html>the guide</a> now</p>", 9},
+      // The blanks between pieces of text count for neither.
+      {"<p><a href=a.html>one <b>two</b></a> <a href=b.html>three</a></p>", 11},
+      // Anchors without an address are no links; hidden links show nothing.
+      {"<p><a name=x>target</a><a href=a hidden>gone</a></p>", 0},
+      {"<ul><li><a href=a>ab</a><li><a href=b>c</a></ul>", 3},
+  };
+  for (const auto& c : cases) {
+    const auto page = ExtractPageText(c.html);
+    ASSERT_TRUE(page) << c.html;
+    EXPECT_EQ(page->link_text, c.link_text) << c.html << " body " << page->body;
+  }
+}
+
 struct CharsetCase {
   const char* what;
   std::string html;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
@@ -187,12 +188,62 @@ std::string ManualFolder() {
 
 }  // namespace
 
+ViewerPageReply::ViewerPageReply(WebKitURISchemeRequest* request)
+    : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+
+ViewerPageReply::~ViewerPageReply() {
+  if (request_ == nullptr) return;
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "cancelled");
+  webkit_uri_scheme_request_finish_error(request_, error);
+  g_error_free(error);
+  Release();
+}
+
+ViewerPageReply::ViewerPageReply(ViewerPageReply&& other) noexcept
+    : request_(std::exchange(other.request_, nullptr)) {}
+
+ViewerPageReply& ViewerPageReply::operator=(ViewerPageReply&& other) noexcept {
+  if (this != &other) {
+    ViewerPageReply dropped(std::move(*this));
+    request_ = std::exchange(other.request_, nullptr);
+  }
+  return *this;
+}
+
+void ViewerPageReply::Release() {
+  g_object_unref(request_);
+  request_ = nullptr;
+}
+
+void ViewerPageReply::Finish(const ViewerPage& page) {
+  if (request_ == nullptr) return;
+  FinishWithBytes(request_, page.status, page.content_type, page.body);
+  Release();
+}
+
+void ViewerPageReply::NotFound() {
+  if (request_ == nullptr) return;
+  const char* path = webkit_uri_scheme_request_get_path(request_);
+  GString_ decoded(g_uri_unescape_string(path != nullptr ? path : "", nullptr));
+  std::string_view name = decoded ? std::string_view(decoded.get()) : std::string_view();
+  if (name.starts_with('/')) name.remove_prefix(1);
+  FinishNotFound(request_, name);
+  Release();
+}
+
+void ViewerPageReply::Failed(const std::string& reason) {
+  if (request_ == nullptr) return;
+  FinishWithBytes(request_, SOUP_STATUS_INTERNAL_SERVER_ERROR, "text/html; charset=utf-8",
+                  MessagePage(Tr("The viewer's page failed"), ShownPath(reason)));
+  Release();
+}
+
 void ManualOrigin::AddViewerPage(std::string name, ViewerPageSource source) {
   pages_[std::move(name)] = std::move(source);
 }
 
 std::string ManualOrigin::ViewerPageUri(std::string_view name) {
-  return ManualUriForPath(std::string(kViewerPagesSegment) + "/" + std::string(name));
+  return std::string(kViewerOrigin) + "/" + std::string(name);
 }
 
 std::string ManualOrigin::BrowserUri(const std::string& uri) const {
@@ -217,26 +268,18 @@ void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
       return;
     }
     case ManualTarget::Kind::ViewerPage: {
+      ViewerPageReply reply(request);
       const auto page = pages_.find(target.path);
-      std::optional<ViewerPage> made;
-      std::string failure;
       if (page != pages_.end()) {
         try {
-          made = page->second({target.path, target.query});
+          page->second({target.path, target.query}, reply);
         } catch (const std::exception& e) {
-          failure = e.what();
+          reply.Failed(e.what());
         } catch (...) {
-          failure = "unknown error";
+          reply.Failed("unknown error");
         }
       }
-      if (!failure.empty()) {
-        FinishWithBytes(request, SOUP_STATUS_INTERNAL_SERVER_ERROR, "text/html; charset=utf-8",
-                        MessagePage(Tr("The viewer's page failed"), ShownPath(failure)));
-      } else if (made) {
-        FinishWithBytes(request, SOUP_STATUS_OK, made->content_type, made->body);
-      } else {
-        FinishNotFound(request, std::string(kViewerPagesSegment) + "/" + target.path);
-      }
+      reply.NotFound();
       return;
     }
     case ManualTarget::Kind::File:

@@ -1,19 +1,18 @@
 // The manual's own origin: WebKit asks here for every URL of the manual-viewer scheme and gets
 // the Help folder's files as a web server would give them (their types from the system's shared
 // MIME database, a folder's index.html, redirects to a folder's slash, byte ranges, a clear page
-// for what is missing), and the pages the viewer makes itself under "_viewer/". Nothing outside
-// the folder is reachable; manual_path.h has the rules.
+// for what is missing), and, on a host of their own (manual-viewer://viewer/), the pages the
+// viewer makes itself. Nothing outside the folder is reachable; manual_path.h has the rules.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 
-// A request for a page the viewer makes itself: manual-viewer://help/_viewer/<name>?<query>.
+// A request for a page the viewer makes itself: manual-viewer://viewer/<name>?<query>.
 struct ViewerPageRequest {
   std::string_view name;   // decoded, "/" between segments
   std::string_view query;  // raw (still percent-encoded), without "?"
@@ -22,11 +21,36 @@ struct ViewerPageRequest {
 struct ViewerPage {
   std::string body;
   std::string content_type = "text/html; charset=utf-8";
+  int status = 200;
 };
 
-// Runs on the user-interface thread, once per request. No page gives the "not found" page; an
-// exception gives a page saying the viewer's page failed.
-using ViewerPageSource = std::function<std::optional<ViewerPage>(const ViewerPageRequest&)>;
+// The answer to one request for a viewer's page, given at once or later, always on the
+// user-interface thread: the page can take its time (a search), and the window never waits for
+// it. A reply dropped without an answer ends the request as cancelled, so WebKit never waits
+// forever either.
+class ViewerPageReply {
+ public:
+  explicit ViewerPageReply(WebKitURISchemeRequest* request);
+  ~ViewerPageReply();
+  ViewerPageReply(ViewerPageReply&& other) noexcept;
+  ViewerPageReply& operator=(ViewerPageReply&& other) noexcept;
+  ViewerPageReply(const ViewerPageReply&) = delete;
+  ViewerPageReply& operator=(const ViewerPageReply&) = delete;
+
+  // The answers; only the first counts.
+  void Finish(const ViewerPage& page);
+  void NotFound();
+  void Failed(const std::string& reason);
+
+ private:
+  void Release();
+  WebKitURISchemeRequest* request_;  // our own reference while pending
+};
+
+// Runs on the user-interface thread, once per request: answers `reply` now, or moves it away to
+// answer it later. A reply left pending here gives the "not found" page; an exception gives a
+// page saying the viewer's page failed.
+using ViewerPageSource = std::function<void(const ViewerPageRequest&, ViewerPageReply&)>;
 
 class ManualOrigin {
  public:

@@ -55,8 +55,15 @@ std::string Join(const std::vector<std::string>& segments, std::size_t from) {
 
 ManualTarget MapManualUri(std::string_view uri) {
   ManualTarget target;
-  if (!StartsWithNoCase(uri, kManualOrigin)) return target;
-  const std::string_view rest = uri.substr(kManualOrigin.size());
+  std::string_view origin;
+  if (StartsWithNoCase(uri, kManualOrigin)) {
+    origin = kManualOrigin;
+  } else if (StartsWithNoCase(uri, kViewerOrigin)) {
+    origin = kViewerOrigin;
+  } else {
+    return target;
+  }
+  const std::string_view rest = uri.substr(origin.size());
   // Nothing after the host is the root asked for without its slash; anything but a path there
   // (a port, a longer host name) is another origin.
   if (!rest.empty() && rest[0] != '/' && rest[0] != '?' && rest[0] != '#') return target;
@@ -67,7 +74,7 @@ ManualTarget MapManualUri(std::string_view uri) {
     const std::string_view query = rest.substr(end_of_path + 1);
     target.query = std::string(query.substr(0, query.find('#')));
   }
-  target.with_slash = std::string(kManualOrigin) + std::string(raw_path) + "/" +
+  target.with_slash = std::string(origin) + std::string(raw_path) + "/" +
                       std::string(end_of_path == std::string_view::npos ? std::string_view()
                                                                         : rest.substr(end_of_path));
 
@@ -91,12 +98,7 @@ ManualTarget MapManualUri(std::string_view uri) {
   }
   target.trailing_slash = ends_as_folder;
 
-  if (!segments.empty() && segments[0] == kViewerPagesSegment && segments.size() > 1) {
-    target.kind = ManualTarget::Kind::ViewerPage;
-    target.path = Join(segments, 1);
-    return target;
-  }
-  target.kind = ManualTarget::Kind::File;
+  target.kind = origin == kViewerOrigin ? ManualTarget::Kind::ViewerPage : ManualTarget::Kind::File;
   target.path = Join(segments, 0);
   return target;
 }

@@ -2,10 +2,12 @@
 // and file-system rules, without GTK or WebKit, so that tables of cases and a fuzzer reach them.
 //
 // The manual is served at manual-viewer://help/ followed by a path within the Help folder, each
-// byte that needs it percent-encoded. The mapping works on bytes, not on text, so names that are
-// not UTF-8 load too; it resolves "." and ".." by itself, before the file system sees the path,
-// and refuses whatever would climb above the folder. Symbolic links inside the folder are then
-// followed by the file system wherever they point, as on a web server.
+// byte that needs it percent-encoded; the pages the viewer makes itself (search results, ...) have
+// a host of their own, manual-viewer://viewer/, so that every path of the folder is the manual's.
+// The mapping works on bytes, not on text, so names that are not UTF-8 load too; it resolves "."
+// and ".." by itself, before the file system sees the path, and refuses whatever would climb above
+// the folder. Symbolic links inside the folder are then followed by the file system wherever they
+// point, as on a web server.
 #pragma once
 
 #include <string>
@@ -14,13 +16,14 @@
 inline constexpr std::string_view kManualScheme = "manual-viewer";
 // Scheme and host: the start of every URL of the origin, and the origin itself.
 inline constexpr std::string_view kManualOrigin = "manual-viewer://help";
-// The first path segment reserved for pages the viewer makes itself (search results, ...).
-inline constexpr std::string_view kViewerPagesSegment = "_viewer";
+// Scheme and host of the pages the viewer makes itself: an origin apart from the manual's, so no
+// file of the manual takes their place and no page of the manual reads them.
+inline constexpr std::string_view kViewerOrigin = "manual-viewer://viewer";
 
 struct ManualTarget {
   enum class Kind {
     File,        // `path` is the path within the folder ("" for the folder itself)
-    ViewerPage,  // `path` is the page's name after "_viewer/"
+    ViewerPage,  // `path` is the page's name: the path after manual-viewer://viewer/
     Refused,     // not a URL of the origin, or one that leaves the folder or names no file
   };
   Kind kind = Kind::Refused;
@@ -32,8 +35,9 @@ struct ManualTarget {
   std::string with_slash;
 };
 
-// Maps a URL of the origin. The query and the fragment are kept for the page and play no part in
-// the lookup. Percent-encoded bytes are decoded per segment; a segment that decodes to one with a
+// Maps a URL of the manual's origin or of the viewer's. The query and the fragment are kept for the
+// page and play no part in the lookup. Percent-encoded bytes are decoded per segment; a segment
+// that decodes to one with a
 // "/" or a NUL in it, or a ".." above the folder, is refused.
 ManualTarget MapManualUri(std::string_view uri);
 

@@ -1,8 +1,9 @@
 // The reader's search of every page of the manual, on top of the find bar and the manual's own
 // origin. Ctrl+Shift+F, or the bar's "Search all pages", searches for the bar's text; the pages
 // are read on a thread of their own (the first search reads them all, showing its progress in the
-// bar) and the results are a page of the origin (manual-viewer://help/_viewer/search?q=...), so
-// Back and Forward walk through them as through any page. Following a result opens the bar on
+// bar) and the results are a page on the viewer's own host of the origin
+// (manual-viewer://viewer/search?q=...&from=...), so Back and Forward walk through them as through
+// any page. Following a result opens the bar on
 // that page with its first match found and every match highlighted.
 #pragma once
 

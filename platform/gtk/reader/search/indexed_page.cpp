@@ -80,6 +80,7 @@ IndexedPage IndexPage(std::string path, PageText text, TextFolder& folder) {
                                         : FileNameOf(path);
   page.path = std::move(path);
   page.link_text = text.link_text;
+  page.mostly_links = text.link_text * 2 > text.body.size();
   folder.Fold(page.title, page.title_folded);
   page.body = std::move(text.body);
   // The headings' places in the body, folded along with it.
@@ -133,6 +134,7 @@ std::optional<PageMatch> MatchPage(const IndexedPage& page, const SearchQuery& q
 
 bool RanksBefore(const PageMatch& a, const IndexedPage& page_a, const PageMatch& b,
                  const IndexedPage& page_b) {
+  if (page_a.mostly_links != page_b.mostly_links) return page_b.mostly_links;
   if (a.terms_in_title != b.terms_in_title) return a.terms_in_title > b.terms_in_title;
   if (a.terms_in_headings != b.terms_in_headings) return a.terms_in_headings > b.terms_in_headings;
   if (a.occurrences != b.occurrences) return a.occurrences > b.occurrences;

@@ -24,6 +24,9 @@ struct IndexedPage {
   // Where the headings stand in body_folded: [begin, end), in order.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> heading_spans;
   std::size_t link_text = 0;  // bytes of body that are the text of links
+  // More than half of its text is the text of links: an index, a table of contents, a list of
+  // search results. Such pages rank below pages of prose.
+  bool mostly_links = false;
 
   // The memory the page holds, for the index's accounting.
   std::size_t Footprint() const;
@@ -43,7 +46,8 @@ struct PageMatch {
 // nullopt unless every term occurs in the title or the body.
 std::optional<PageMatch> MatchPage(const IndexedPage& page, const SearchQuery& query);
 
-// True when `a` ranks before `b`.
+// True when `a` ranks before `b`: pages of prose before those that are mostly links, then by the
+// terms in the title, the terms in headings, and how often the terms occur.
 bool RanksBefore(const PageMatch& a, const IndexedPage& page_a, const PageMatch& b,
                  const IndexedPage& page_b);
 

@@ -110,6 +110,17 @@ std::size_t SeparatorEnd(std::string_view title, std::size_t at) {
   return std::string_view::npos;
 }
 
+// A title as a result shows it: a page's title may be as long as the page, a result's stays
+// short (a hundred of them make one page of results).
+constexpr std::size_t kMaxTitleBytes = 300;
+
+std::string ResultTitle(const std::string& title) {
+  if (title.size() <= kMaxTitleBytes) return title;
+  std::size_t end = kMaxTitleBytes;
+  while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
+  return title.substr(0, end) + "\u2026";
+}
+
 }  // namespace
 
 std::string TitleAffix::Strip(const std::string& title) const {
@@ -307,25 +318,34 @@ void ManualIndex::ReadJobs(std::vector<Job>& jobs, const Progress& progress,
     if (read[i]) entries_[jobs[i].path] = Entry{jobs[i].stamp, std::move(jobs[i].page)};
 }
 
-SearchResults ManualIndex::Search(std::string_view text) {
+SearchResults ManualIndex::Search(std::string_view text, std::size_t from, std::size_t count) {
   SearchResults results;
   results.query = std::string(text);
   results.pages_searched = PageCount();
   results.pages_skipped = SkippedCount();
   const SearchQuery query = ParseQuery(text, *folder_text_);
+  results.query_shortened = query.shortened;
   if (query.empty()) return results;
   std::vector<std::pair<PageMatch, const IndexedPage*>> matches;
   for (const auto& [path, entry] : entries_)
     if (entry.page)
       if (std::optional<PageMatch> match = MatchPage(*entry.page, query))
         matches.emplace_back(*match, &*entry.page);
-  std::sort(matches.begin(), matches.end(), [](const auto& a, const auto& b) {
+  results.total = matches.size();
+  results.first = std::min(from, matches.size());
+  // Only the places asked for are put in order, and only their excerpts made.
+  const std::size_t last = results.first + std::min(count, matches.size() - results.first);
+  const auto ranks_before = [](const auto& a, const auto& b) {
     return RanksBefore(a.first, *a.second, b.first, *b.second);
-  });
-  results.hits.reserve(matches.size());
-  for (const auto& [match, page] : matches)
-    results.hits.push_back({page->path, title_affix_.Strip(page->title),
+  };
+  std::partial_sort(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(last),
+                    matches.end(), ranks_before);
+  results.hits.reserve(last - results.first);
+  for (std::size_t i = results.first; i < last; ++i) {
+    const auto& [match, page] = matches[i];
+    results.hits.push_back({page->path, ResultTitle(title_affix_.Strip(page->title)),
                             MakeExcerpt(*page, query, match, *folder_text_)});
+  }
   return results;
 }
 

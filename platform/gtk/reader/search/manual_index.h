@@ -33,9 +33,16 @@ struct SearchHit {
   Excerpt excerpt;
 };
 
+// Results are shown this many at a time, the best first: however many pages match, one page of
+// results stays small, and excerpts are made only for the results shown.
+inline constexpr std::size_t kResultsPerPage = 100;
+
 struct SearchResults {
-  std::string query;            // as the reader typed it
-  std::vector<SearchHit> hits;  // best first
+  std::string query;             // as the reader typed it
+  std::vector<SearchHit> hits;   // best first: the matches from `first` on
+  std::size_t first = 0;         // the place of hits[0] among all matches, from 0
+  std::size_t total = 0;         // how many pages match in all
+  bool query_shortened = false;  // the query had more terms than are searched for
   std::size_t pages_searched = 0;
   std::size_t pages_skipped = 0;  // could not be read or parsed
 };
@@ -74,7 +81,9 @@ class ManualIndex {
   // middle of a page too; what was read until then is kept.
   void Refresh(const Progress& progress = {}, const std::atomic<bool>* cancel = nullptr);
 
-  SearchResults Search(std::string_view query);
+  // The matches in places [from, from + count) of the ranking, and how many there are in all.
+  SearchResults Search(std::string_view query, std::size_t from = 0,
+                       std::size_t count = kResultsPerPage);
 
   std::size_t PageCount() const;     // pages in the index
   std::size_t SkippedCount() const;  // pages that could not be read or parsed

@@ -159,8 +159,11 @@ class TextSink {
   }
 
   // Appends text; what is not UTF-8 (the parser passes some broken bytes on as they are)
-  // becomes U+FFFD, so the text is UTF-8 whatever the page holds.
-  void Append(std::string_view text, bool keep_line_breaks) {
+  // becomes U+FFFD, so the text is UTF-8 whatever the page holds. Gives the bytes appended, the
+  // blank or break that separates it from the text before not counted.
+  std::size_t Append(std::string_view text, bool keep_line_breaks) {
+    const std::size_t size_before = out_.size();
+    std::size_t separators = 0;
     const char* s = text.data();
     const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
     for (int32_t i = 0; i < length;) {
@@ -173,11 +176,9 @@ class TextSink {
         ++i;
         continue;
       }
-      if (!out_.empty()) {
-        if (pending_break_)
-          out_.push_back('\n');
-        else if (pending_space_)
-          out_.push_back(' ');
+      if (!out_.empty() && (pending_break_ || pending_space_)) {
+        out_.push_back(pending_break_ ? '\n' : ' ');
+        if (out_.size() == size_before + 1) separators = 1;
       }
       pending_break_ = pending_space_ = false;
       if (static_cast<unsigned char>(c) < 0x80) {
@@ -193,6 +194,7 @@ class TextSink {
       else
         out_.append(s + start, static_cast<std::size_t>(i - start));
     }
+    return out_.size() - size_before - separators;
   }
 
  private:

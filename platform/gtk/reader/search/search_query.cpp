@@ -25,15 +25,29 @@ void AddTerm(SearchQuery& query, std::string_view typed, bool phrase, TextFolder
   const bool several_words = folded.find_first_of(" \n") != std::string::npos;
   // Line breaks in a pasted query are blanks like any other.
   std::replace(folded.begin(), folded.end(), '\n', ' ');
+  // Against at most kMaxQueryTerms earlier terms: linear in the query's length.
   const auto same = [&](const SearchTerm& t) { return t.folded == folded; };
   if (std::any_of(query.terms.begin(), query.terms.end(), same)) return;
+  if (query.terms.size() == kMaxQueryTerms) {
+    query.shortened = true;
+    return;
+  }
   query.terms.push_back({std::string(typed), std::move(folded), phrase && several_words});
 }
 
 }  // namespace
 
-SearchQuery ParseQuery(std::string_view text, TextFolder& folder) {
+std::string_view CapQueryLength(std::string_view query) {
+  if (query.size() <= kMaxQueryBytes) return query;
+  std::size_t end = kMaxQueryBytes;
+  // Back over continuation bytes onto the start of the character the cut falls in.
+  while (end > 0 && (static_cast<unsigned char>(query[end]) & 0xC0) == 0x80) --end;
+  return query.substr(0, end);
+}
+
+SearchQuery ParseQuery(std::string_view whole, TextFolder& folder) {
   SearchQuery query;
+  const std::string_view text = CapQueryLength(whole);
   std::size_t i = 0;
   while (i < text.size()) {
     if (IsBlank(text[i])) {

@@ -16,10 +16,10 @@ SearchWorker::~SearchWorker() {
   thread_.join();
 }
 
-void SearchWorker::Search(std::string query, Progress progress, Done done) {
+void SearchWorker::Search(std::string query, std::size_t from, Progress progress, Done done) {
   {
     const std::lock_guard lock(mutex_);
-    requests_.push_back({std::move(query), std::move(progress), std::move(done)});
+    requests_.push_back({std::move(query), from, std::move(progress), std::move(done)});
   }
   wake_.notify_all();
 }
@@ -38,11 +38,14 @@ void SearchWorker::Run() {
     try {
       index_.Refresh(request.progress, &stopping_);
       if (stopping_) return;
-      results = index_.Search(request.query);
+      results = index_.Search(request.query, request.from);
     } catch (const std::exception&) {
       // Out of memory or a library that gave up: the reader gets what the index holds, or
       // nothing found, rather than a thread that ends the program.
-      results = SearchResults{request.query, {}, index_.PageCount(), index_.SkippedCount()};
+      results = SearchResults{};
+      results.query = request.query;
+      results.pages_searched = index_.PageCount();
+      results.pages_skipped = index_.SkippedCount();
     }
     if (request.done) request.done(std::move(results));
   }

@@ -28,12 +28,17 @@ class SearchWorker {
   SearchWorker(const SearchWorker&) = delete;
   SearchWorker& operator=(const SearchWorker&) = delete;
 
-  // Queues a search; searches run one after the other in the order asked for.
-  void Search(std::string query, Progress progress, Done done);
+  // Queues a search for the first page of results (or the page of results from place `from`);
+  // searches run one after the other in the order asked for.
+  void Search(std::string query, Progress progress, Done done) {
+    Search(std::move(query), 0, std::move(progress), std::move(done));
+  }
+  void Search(std::string query, std::size_t from, Progress progress, Done done);
 
  private:
   struct Request {
     std::string query;
+    std::size_t from = 0;
     Progress progress;
     Done done;
   };
