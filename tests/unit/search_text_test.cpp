@@ -172,8 +172,8 @@ TEST(PageText, LinkTextIsCounted) {
       "<h2>Head<a class=headerlink href=#h>\u00b6</a></h2><ul><li><a href=b.html>two</a></ul>");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->body, "Some prose one link no link\nHead\ntwo");
-  // "one link" with the blank before it, and "two" with the line break before it.
-  EXPECT_EQ(page->link_text, 13u);
+  // "one link" and "two": the blank and the line break before them count for neither.
+  EXPECT_EQ(page->link_text, 11u);
 }
 
 // A page's headings never closed, each a heading in a browser: their text together is no

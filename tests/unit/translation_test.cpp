@@ -89,14 +89,16 @@ TEST_F(InLanguage, ResultsPageSpeaksTheCataloguesLanguageInItsDirection) {
   results.query = "<Druck>";
   results.hits.resize(2);
   results.hits[0].path = results.hits[1].path = "a.html";
+  results.total = 2;
   results.pages_skipped = 1;
-  const auto link = [](const search::SearchHit&) { return std::string("a.html"); };
+  const search::ResultLinks link{[](const search::SearchHit&) { return std::string("a.html"); },
+                                 [](std::size_t) { return std::string("more.html"); }};
 
   if (!Use("fa_IR.UTF-8")) GTEST_SKIP() << "no locale fa_IR.UTF-8";
   std::string page = search::RenderResultsPage(results, link);
   EXPECT_NE(page.find("<html lang=\"fa\" dir=\"rtl\">"), std::string::npos) << page;
   EXPECT_NE(page.find("<h1>نتایج جست\u200cوجو</h1>"), std::string::npos) << page;
-  EXPECT_NE(page.find("۲ صفحه برای <q dir=\"auto\">&lt;Druck&gt;</q> پیدا شد."), std::string::npos)
+  EXPECT_NE(page.find("۲ صفحه برای <q><bdi>&lt;Druck&gt;</bdi></q> پیدا شد."), std::string::npos)
       << page;
   EXPECT_NE(page.find("۱ صفحه خوانده نشد."), std::string::npos) << page;
 
@@ -108,6 +110,7 @@ TEST_F(InLanguage, ResultsPageSpeaksTheCataloguesLanguageInItsDirection) {
 
   Use("C.UTF-8");
   results.hits.clear();
+  results.total = 0;
   page = search::RenderResultsPage(results, link);
   EXPECT_NE(page.find("<html lang=\"en\" dir=\"ltr\">"), std::string::npos) << page;
   EXPECT_NE(page.find("No pages found for <q"), std::string::npos) << page;

@@ -328,9 +328,9 @@ class PageReader {
       return;
     }
     if (hidden_ > 0) return;
-    const std::size_t before = page_.body.size();
-    body_.Append(text, line_keeping_ > 0);
-    if (links_ > 0) page_.link_text += page_.body.size() - before;
+    // The blank that joins this text to what came before counts for neither.
+    const std::size_t appended = body_.Append(text, line_keeping_ > 0);
+    if (links_ > 0) page_.link_text += appended;
   }
 
   // Notes where the parser stands, for the next event's raw bytes.
