@@ -46,9 +46,6 @@ class TForm1 : public TForm {
 
 extern TForm1* Form1;
 
-// The manual's start page below the application folder.
-inline constexpr std::string_view kManualPage = "Help/Help.html";
-
 // Registers every class the window description names, TForm1 and the skin's controls with them,
 // once; safe to call again.
 void RegisterWindowClasses();
