@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/program_name.h"
 #include "platform/gtk/wayland_display_loss.h"
 
 namespace {
@@ -44,7 +45,7 @@ void InstallLogWriter() {
 
 void MarkDisplayLost() {
   g_display_lost.store(true);
-  g_message("%s: the connection to the display was lost; ending", g_get_prgname());
+  g_message("%s: the connection to the display was lost; ending", ProgramName());
 }
 
 int OnDisplayIoError(Display*) {
