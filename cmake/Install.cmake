@@ -88,6 +88,8 @@ install(FILES data/copyright "${mv_changelog_gz}" DESTINATION ${MV_DOC_DIR})
 set(mv_man_gz "${PROJECT_BINARY_DIR}/${MV_PACKAGE_NAME}.1.gz")
 mv_compressed("${mv_man_gz}" "${PROJECT_SOURCE_DIR}/data/viewer.1.in" package-manual-page)
 install(FILES "${mv_man_gz}" DESTINATION share/man/man1)
+# Building the program alone makes all that its bundle installs.
+add_dependencies(manual-viewer package-changelog package-manual-page)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${MV_PACKAGE_NAME})
