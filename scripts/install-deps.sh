@@ -30,6 +30,9 @@ packages=(
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # the install check: Debian's package checker, run on the built .deb
   lintian
+  # the install check: hardening-check (devscripts) on the packaged executable, and man's
+  # warnings on the manual page
+  devscripts man-db
   # scripts/e2e-under-load.sh: keeps every core busy while the end-to-end tests run
   stress-ng
   # the reading-session benchmark draws its chart with matplotlib
