@@ -25,7 +25,7 @@ done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
 desktop="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$desktop"
-grep -qx "Exec=$prefix/bin/manual-viewer" "$desktop" || fail "Exec does not name the installed command"
+check_exec "$desktop" "$prefix/bin/manual-viewer"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 check_manual_page "$prefix/share/man/man1/manual-viewer.1.gz" manual-viewer
 

@@ -53,7 +53,12 @@ check_desktop() {
   local desktop="$1$2/share/applications/$3.desktop" metainfo="$1$2/share/metainfo/$3.metainfo.xml"
   desktop-file-validate "$desktop"
   appstreamcli validate --no-net "$metainfo" >/dev/null || appstreamcli validate --no-net "$metainfo"
-  grep -qx "Exec=$2/bin/$4" "$desktop" || fail "$desktop does not start $4"
+  if [ -z "$1" ]; then
+    check_exec "$desktop" "$2/bin/$4"
+  else
+    # GLib reads no entry whose command is not there: the system's is only under ROOT.
+    grep -qx "Exec=$2/bin/$4" "$desktop" || fail "$desktop does not start $4"
+  fi
   grep -qx "Name=$5" "$desktop" || fail "$desktop does not name $5"
   grep -qx "Icon=$3" "$desktop" && grep -qx "StartupWMClass=$3" "$desktop" \
     || fail "$desktop does not name its icon and windows by $3"
