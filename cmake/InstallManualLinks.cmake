@@ -33,3 +33,21 @@ foreach(entry IN LISTS entries)
   endif()
   message(STATUS "Installing: ${installed} (from ${real}, where its link leads out of the manual)")
 endforeach()
+
+# A folder that held only what is left out (a "doctrees" folder in the output) is not installed
+# empty; a folder the vendor left empty is. Deepest first, so that its parents follow.
+list(SORT entries ORDER DESCENDING)
+foreach(entry IN LISTS entries)
+  set(source "${MV_MANUAL_SOURCE}/${entry}")
+  set(installed "${MV_MANUAL_DEST}/${entry}")
+  mv_manual_leaves_out("${entry}" left_out)
+  if(left_out OR IS_SYMLINK "${source}" OR NOT IS_DIRECTORY "${source}"
+     OR IS_SYMLINK "${installed}" OR NOT IS_DIRECTORY "${installed}")
+    continue()
+  endif()
+  file(GLOB source_children "${source}/*" "${source}/.*")
+  file(GLOB installed_children "${installed}/*" "${installed}/.*")
+  if(source_children AND NOT installed_children)
+    file(REMOVE_RECURSE "${installed}")
+  endif()
+endforeach()

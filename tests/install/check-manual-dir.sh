@@ -41,6 +41,7 @@ ln -s ../../shared/shared.js "$manual/.doctrees/outside.js"
 # Kept: names that only look like them, and bytes no text tool would keep as they are.
 echo "<p>a dot inside</p>" >"$manual/page.v2.html"
 echo "data" >"$manual/environment.pickle"
+mkdir "$manual/empty"
 printf 'bin\r\n\0\377ary\n\n' >"$manual/js/data.bin"
 echo "var shared = 1;" >"$work/vendor ü/shared/shared.js"
 echo "var lib = 1;" >"$work/vendor ü/shared/lib/lib.js"
@@ -58,7 +59,8 @@ grep -q "lib = 1" "$help/lib/lib.js" || fail "lib/lib.js lost its content"
 [ "$(readlink "$help/start.html")" = index.html ] || fail "a link inside the manual was not kept"
 left_out=$(cd "$help" && find . -mindepth 1 \( -name '.*' -o -name '*.doctree' -o -path '*doctrees/environment.pickle' \) -print)
 [ -z "$left_out" ] || fail "the installed manual holds what its tool left for itself: $left_out"
-[ ! -e "$help/doctrees" ] || [ -z "$(ls -A "$help/doctrees")" ] || fail "doctrees/ is not empty"
+[ ! -e "$help/doctrees" ] || fail "doctrees/, with nothing left in it, was installed"
+[ -d "$help/empty" ] || fail "a folder the vendor left empty was not installed"
 # Everything else is there as it is: the same files with the same bytes.
 (cd "$manual" && find -L . -type f ! -path '*/.*' ! -name '*.doctree' \
    ! -path '*doctrees/environment.pickle' | sort) >"$work/expected"
