@@ -1,6 +1,6 @@
 # Checks the bundle's names before anything is built from them. The package name becomes file and
 # folder names and the Debian package's name, the application id file names and the windows' class,
-# so each must be what Debian and the freedesktop specifications allow: a name with a "/" or ".."
+# so each must be what Debian and freedesktop.org allow: a name with a "/" or ".."
 # would install outside the bundle's folders.
 
 # Debian: lower-case letters, digits, "+", "-" and ".", at least two, beginning with a letter or a
