@@ -10,10 +10,14 @@
 int main(int argc, char** argv) {
   // The viewer's own texts in the reader's language, from the first one on (the command line's).
   SetUpMessageLanguage(MV_TEXT_DOMAIN, MV_LOCALE_FROM_BUNDLE);
-  // The program's name to the desktop, and the reader's behaviour in the manual pane
-  // (platform/gtk/reader/) as the browsers' shell; the window and its pane are window/Unit1.*.
-  auto backend = MakeGtkBackend(
-      &argc, &argv, {.programName = "manual-viewer", .browserShell = MakeReaderShell()});
+  // Who the program is to the desktop, as the bundle was configured: its command's name and the
+  // application id its desktop entry and windows carry; and the reader's behaviour in the manual
+  // pane (platform/gtk/reader/) as the browsers' shell. Its window and manual pane are
+  // window/Unit1.*.
+  auto backend = MakeGtkBackend(&argc, &argv,
+                                {.programName = MV_PACKAGE_NAME,
+                                 .applicationId = MV_APP_ID,
+                                 .browserShell = MakeReaderShell()});
   std::vector<std::string> args(argv, argv + argc);
-  return RunViewer(*backend, std::move(args));
+  return RunViewer(*backend, std::move(args), MV_CAPTION);
 }

@@ -4,16 +4,18 @@
 #include "window/Unit1.h"
 #include "window/startup.h"
 
-int RunViewer(Backend& backend, std::vector<std::string> args) {
+int RunViewer(Backend& backend, std::vector<std::string> args, std::string_view caption) {
   int exit_code = 0;
   {
     // The classes the window description names, made by name as it is read.
     const TClassRegistry classes = WindowClasses();
     TApplication app(backend, std::move(args), &classes);
     app.Initialize();
-    app.SetTitle("User's Manual");
+    app.SetTitle(caption.empty() ? "User's Manual" : std::string(caption));
     try {
       app.CreateForm(Form1);
+      // A vendor's caption replaces the description's before the window is shown.
+      if (Form1 && !caption.empty()) Form1->SetCaption(std::string(caption));
     } catch (...) {
       // An error while the window is built leaves nothing to show; report it and end.
       Form1 = nullptr;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/backend.h"
 
 // Brings the application up, creates and shows the main window, runs the loop, and cleans up.
-// Returns the process exit code.
-int RunViewer(Backend& backend, std::vector<std::string> args);
+// Returns the process exit code. A caption, when given, stands in for "User's Manual" as the
+// window's caption and the application title.
+int RunViewer(Backend& backend, std::vector<std::string> args, std::string_view caption = {});

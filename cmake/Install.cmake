@@ -1,27 +1,30 @@
 # The install layout a vendor ships: the executable and its Help folder side by side in
-# PREFIX/lib/manual-viewer, a command in PREFIX/bin, and the desktop entry, icons and metadata in
-# PREFIX/share by the freedesktop conventions.
+# PREFIX/lib/NAME, a command in PREFIX/bin, and the desktop entry, icons and metadata in
+# PREFIX/share by the freedesktop conventions. NAME is the package name (MV_PACKAGE_NAME), the
+# desktop's files are named by the application id (MV_APP_ID), so that two bundles share no file.
 set(MV_MANUAL_DIR "${PROJECT_SOURCE_DIR}/sample/Help" CACHE PATH
     "Folder whose contents are installed as the viewer's Help folder")
-# The viewer shows Help/Help.html; a bundle without it would open on a page saying so.
-if(NOT EXISTS "${MV_MANUAL_DIR}/Help.html")
-  message(FATAL_ERROR "MV_MANUAL_DIR (${MV_MANUAL_DIR}) has no Help.html: name the folder that "
-                      "holds the manual's start page, Help.html")
+# The viewer shows Help/Help.html, or Help/index.html where there is no Help.html; a bundle with
+# neither would open on a page saying so.
+if(NOT EXISTS "${MV_MANUAL_DIR}/Help.html" AND NOT EXISTS "${MV_MANUAL_DIR}/index.html")
+  message(FATAL_ERROR "MV_MANUAL_DIR (${MV_MANUAL_DIR}) has neither Help.html nor index.html: name "
+                      "the folder that holds the manual's start page, Help.html or index.html")
 endif()
-set(MV_BUNDLE_DIR lib/manual-viewer)
+set(MV_BUNDLE_DIR lib/${MV_PACKAGE_NAME})
+set(MV_DOC_DIR share/doc/${MV_PACKAGE_NAME})
 
 install(TARGETS manual-viewer RUNTIME DESTINATION ${MV_BUNDLE_DIR})
 # The installed executable is stripped; its debug symbols go with the component `debug` (the
-# package manual-viewer-dbgsym), filed by build ID under PREFIX/lib/debug.
+# package NAME-dbgsym), filed by build ID under PREFIX/lib/debug.
 set(mv_split "
   set(MV_BUILT \"$<TARGET_FILE:manual-viewer>\")
-  set(MV_DEBUG_FILE \"${PROJECT_BINARY_DIR}/debug-info/manual-viewer.debug\")
+  set(MV_DEBUG_FILE \"${PROJECT_BINARY_DIR}/debug-info/${MV_PACKAGE_NAME}.debug\")
   set(MV_OBJCOPY \"${CMAKE_OBJCOPY}\")
   set(MV_STRIP \"${CMAKE_STRIP}\")
   set(MV_READELF \"${CMAKE_READELF}\")")
 install(CODE "${mv_split}
   set(MV_SPLIT strip)
-  set(MV_INSTALLED \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MV_BUNDLE_DIR}/manual-viewer\")
+  set(MV_INSTALLED \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MV_BUNDLE_DIR}/${MV_PACKAGE_NAME}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/SplitDebugInfo.cmake\")")
 install(CODE "${mv_split}
   set(MV_SPLIT debug)
@@ -30,9 +33,15 @@ install(CODE "${mv_split}
   # Debian's debug packages share their main package's documents through a link.
   set(doc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc\")
   file(MAKE_DIRECTORY \"\${doc}\")
-  file(CREATE_LINK manual-viewer \"\${doc}/manual-viewer-dbgsym\" SYMBOLIC)"
+  file(CREATE_LINK ${MV_PACKAGE_NAME} \"\${doc}/${MV_PACKAGE_NAME}-dbgsym\" SYMBOLIC)"
   COMPONENT debug)
-install(DIRECTORY "${MV_MANUAL_DIR}/" DESTINATION ${MV_BUNDLE_DIR}/Help COMPONENT manual)
+# The manual as it is, byte for byte, without what its tool left for itself: hidden files and
+# folders (Sphinx's .buildinfo and .doctrees, a .git) and Sphinx's doctree pickles, wherever its
+# doctrees were written. InstallManualLinks.cmake leaves out the same (cmake/ManualFiles.cmake).
+install(DIRECTORY "${MV_MANUAL_DIR}/" DESTINATION ${MV_BUNDLE_DIR}/Help COMPONENT manual
+        PATTERN ".*" EXCLUDE
+        PATTERN "*.doctree" EXCLUDE
+        REGEX "/\\.?doctrees/environment\\.pickle$" EXCLUDE)
 install(CODE "
   set(MV_MANUAL_SOURCE \"${MV_MANUAL_DIR}\")
   set(MV_MANUAL_DEST \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MV_BUNDLE_DIR}/Help\")
@@ -43,9 +52,13 @@ install(CODE "
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   file(MAKE_DIRECTORY \"\${bin}\")
-  file(CREATE_LINK ../${MV_BUNDLE_DIR}/manual-viewer \"\${bin}/manual-viewer\" SYMBOLIC)
-  message(STATUS \"Installing: \${bin}/manual-viewer -> ../${MV_BUNDLE_DIR}/manual-viewer\")
-  set(MV_BIN_COMMAND \"\${CMAKE_INSTALL_PREFIX}/bin/manual-viewer\")
+  file(CREATE_LINK ../${MV_BUNDLE_DIR}/${MV_PACKAGE_NAME} \"\${bin}/${MV_PACKAGE_NAME}\" SYMBOLIC)
+  message(STATUS \"Installing: \${bin}/${MV_PACKAGE_NAME} -> ../${MV_BUNDLE_DIR}/${MV_PACKAGE_NAME}\")
+  set(MV_COMMAND \"\${CMAKE_INSTALL_PREFIX}/bin/${MV_PACKAGE_NAME}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/DesktopExec.cmake\")
+  set(MV_APP_ID \"${MV_APP_ID}\")
+  set(MV_PRODUCT_NAME_DESKTOP [==[${MV_PRODUCT_NAME_DESKTOP}]==])
+  set(MV_PRODUCT_SUMMARY_DESKTOP [==[${MV_PRODUCT_SUMMARY_DESKTOP}]==])
   configure_file(\"${MV_DESKTOP_TEMPLATE}\"
                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/${MV_APP_ID}.desktop\"
                  @ONLY)
@@ -59,17 +72,28 @@ endforeach()
 install(FILES assets/app.svg DESTINATION share/icons/hicolor/scalable/apps
         RENAME ${MV_APP_ID}.svg)
 # The package's documents where Debian keeps them: the copyright in the machine-readable
-# format, and the changelog compressed as policy asks (gzip -9, no time stamp, so that two
-# builds of one source give the same file).
+# format, and the changelog and the manual page compressed as policy asks (gzip -9, no time
+# stamp, so that two builds of one source give the same file). Both name the command.
+# Usage: mv_compressed(OUTPUT_GZ TEMPLATE TARGET): OUTPUT_GZ from the configured TEMPLATE.
+function(mv_compressed gz template target)
+  get_filename_component(name "${gz}" NAME_WLE)
+  set(plain "${PROJECT_BINARY_DIR}/${name}")
+  configure_file("${template}" "${plain}" @ONLY)
+  add_custom_command(OUTPUT "${gz}" COMMAND gzip -9 -n -c "${plain}" > "${gz}"
+                     DEPENDS "${plain}" VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${gz}")
+endfunction()
 set(mv_changelog_gz "${PROJECT_BINARY_DIR}/changelog.gz")
-add_custom_command(OUTPUT "${mv_changelog_gz}"
-                   COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/data/changelog" > "${mv_changelog_gz}"
-                   DEPENDS "${PROJECT_SOURCE_DIR}/data/changelog" VERBATIM)
-add_custom_target(package-changelog ALL DEPENDS "${mv_changelog_gz}")
-install(FILES data/copyright "${mv_changelog_gz}" DESTINATION share/doc/manual-viewer)
+mv_compressed("${mv_changelog_gz}" "${PROJECT_SOURCE_DIR}/data/changelog.in" package-changelog)
+install(FILES data/copyright "${mv_changelog_gz}" DESTINATION ${MV_DOC_DIR})
+set(mv_man_gz "${PROJECT_BINARY_DIR}/${MV_PACKAGE_NAME}.1.gz")
+mv_compressed("${mv_man_gz}" "${PROJECT_SOURCE_DIR}/data/viewer.1.in" package-manual-page)
+install(FILES "${mv_man_gz}" DESTINATION share/man/man1)
+# Building the program alone makes all that its bundle installs.
+add_dependencies(manual-viewer package-changelog package-manual-page)
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME manual-viewer)
+set(CPACK_PACKAGE_NAME ${MV_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "The manual viewer developers <maintainers@manualviewer.org>")
@@ -82,16 +106,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION doc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Two packages, as Debian builds them: the viewer with its executable stripped, and its debug
-# symbols in manual-viewer-dbgsym. (CPack's own CPACK_DEBIAN_DEBUGINFO_PACKAGE writes absolute
+# symbols in NAME-dbgsym. (CPack's own CPACK_DEBIAN_DEBUGINFO_PACKAGE writes absolute
 # paths into that package's md5sums in CMake 3.25, which dpkg and lintian reject.)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_DEBIAN_VIEWER_PACKAGE_NAME manual-viewer)
+set(CPACK_DEBIAN_VIEWER_PACKAGE_NAME ${MV_PACKAGE_NAME})
 # CPack puts the summary above each package's description.
 set(CPACK_DEBIAN_VIEWER_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_DEBIAN_DEBUG_PACKAGE_NAME manual-viewer-dbgsym)
+set(CPACK_DEBIAN_DEBUG_PACKAGE_NAME ${MV_PACKAGE_NAME}-dbgsym)
 set(CPACK_DEBIAN_DEBUG_PACKAGE_SECTION debug)
 set(CPACK_DEBIAN_DEBUG_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_DEBUG_PACKAGE_DEPENDS "manual-viewer (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEBUG_PACKAGE_DEPENDS "${MV_PACKAGE_NAME} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEBUG_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_DEBUG_DESCRIPTION
     "Debug symbols of the viewer's executable, which debuggers find by its build ID.")

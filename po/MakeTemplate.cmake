@@ -9,8 +9,21 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/platform/core/*.cpp" "${SOURCE_DIR}/platform/core/*.h"
      "${SOURCE_DIR}/platform/gtk/*.cpp" "${SOURCE_DIR}/platform/gtk/*.h")
 list(SORT sources)
-file(GLOB desktop RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/data/*.desktop.in")
-file(GLOB metainfo RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/data/*.metainfo.xml")
+# The desktop entry and the metadata are templates the build fills with the bundle's names; the
+# texts translated are the default bundle's (a vendor's own product name has no translation), so
+# they are read from copies filled with those, under the templates' own names.
+get_filename_component(filled "${OUTPUT}.data" ABSOLUTE)
+file(REMOVE_RECURSE "${filled}")
+set(MV_APP_ID org.manualviewer.Viewer)
+set(MV_PACKAGE_NAME manual-viewer)
+set(MV_BIN_COMMAND manual-viewer)
+set(MV_PRODUCT_NAME_DESKTOP "User's Manual")
+set(MV_PRODUCT_SUMMARY_DESKTOP "Read the product's user's manual")
+set(MV_PRODUCT_NAME_XML "${MV_PRODUCT_NAME_DESKTOP}")
+set(MV_PRODUCT_SUMMARY_XML "${MV_PRODUCT_SUMMARY_DESKTOP}")
+configure_file("${SOURCE_DIR}/data/viewer.desktop.in" "${filled}/data/viewer.desktop.in" @ONLY)
+configure_file("${SOURCE_DIR}/data/viewer.metainfo.xml.in" "${filled}/data/viewer.metainfo.xml"
+               @ONLY)
 
 set(common --from-code=UTF-8 --add-location=file --package-name=manual-viewer
            --msgid-bugs-address=maintainers@manualviewer.org --output=${OUTPUT})
@@ -23,9 +36,17 @@ function(run_xgettext)
 endfunction()
 run_xgettext(${common} --language=C++ --keyword= --keyword=Tr --keyword=TrN:1,2 --keyword=TrLater
              --add-comments=Translators: ${sources})
-run_xgettext(${common} --join-existing --language=Desktop ${desktop})
-# The metadata's rules (metainfo.its) come with appstream.
-run_xgettext(${common} --join-existing ${metainfo})
+function(run_xgettext_filled)
+  execute_process(COMMAND xgettext ${ARGN} WORKING_DIRECTORY "${filled}"
+                  RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "xgettext failed: ${errors}")
+  endif()
+endfunction()
+run_xgettext_filled(${common} --join-existing --language=Desktop data/viewer.desktop.in)
+# The metadata's rules (metainfo.its) come with appstream; they go by the file's name.
+run_xgettext_filled(${common} --join-existing data/viewer.metainfo.xml)
+file(REMOVE_RECURSE "${filled}")
 # The header's date would change with every run: the template is the same file as long as its
 # texts are.
 file(READ "${OUTPUT}" template)

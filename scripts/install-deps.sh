@@ -37,6 +37,9 @@ packages=(
   gsettings-desktop-schemas python3-gi
   # the install check: Debian's package checker, run on the built .deb
   lintian
+  # the install check: hardening-check (devscripts) on the packaged executable, man's warnings
+  # on the manual page, and GLib's reading of the desktop entry's command (python3-gi)
+  devscripts man-db python3-gi
   # scripts/e2e-under-load.sh: keeps every core busy while the end-to-end tests run
   stress-ng
   # the reading-session benchmark draws its chart with matplotlib

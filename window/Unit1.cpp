@@ -67,7 +67,9 @@ void TForm1::FormCreate(TObject*) {
   AppFolder = ApplicationFolderOf(Application->ExeName());
 }
 
-void TForm1::FormShow(TObject*) { WB1->Navigate(AppFolder + std::string(kManualPage)); }
+void TForm1::FormShow(TObject*) {
+  WB1->Navigate(AppFolder + std::string(ManualStartPage(AppFolder)));
+}
 
 void TForm1::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftState) {
   if (key == vk::Escape) btn_CloseClick(sender);

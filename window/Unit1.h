@@ -47,9 +47,6 @@ class TForm1 : public TForm {
 
 extern TForm1* Form1;
 
-// The manual's start page below the application folder.
-inline constexpr std::string_view kManualPage = "Help/Help.html";
-
 // Every class the window description names: the layer's own, the skin's controls and TForm1.
 // The program builds it where it starts and gives it to the application, whose forms read their
 // descriptions with it.

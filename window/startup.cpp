@@ -1,5 +1,8 @@
 #include "window/startup.h"
 
+#include <filesystem>
+#include <system_error>
+
 std::string AppFolder;
 
 const char* const kCreditsMessage =
@@ -60,4 +63,15 @@ std::string ApplicationFolderOf(const std::string& executablePath) {
   const auto slash = executablePath.find_last_of('/');
   if (slash == std::string::npos) return {};
   return executablePath.substr(0, slash + 1);
+}
+
+std::string_view ManualStartPage(const std::string& appFolder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  // Only a Help.html known to be missing gives way: one that cannot be looked at (no permission
+  // on the folder) stays the start page, so the pane says what is wrong with it.
+  const fs::file_status manual = fs::status(appFolder + std::string(kManualPage), error);
+  if (manual.type() != fs::file_type::not_found) return kManualPage;
+  if (fs::is_regular_file(appFolder + std::string(kIndexPage), error)) return kIndexPage;
+  return kManualPage;
 }

@@ -1,5 +1,5 @@
 // What the program does at start-up before its window is shown: reading the one command-line
-// switch and recording the application folder.
+// switch, recording the application folder, and choosing the manual's start page.
 #pragma once
 
 #include <string>
@@ -25,3 +25,14 @@ std::string StartupSwitch(std::string_view commandLine);
 // The directory part of an executable's path, up to and including its last "/"; empty for a path
 // without one.
 std::string ApplicationFolderOf(const std::string& executablePath);
+
+// The manual's start page below the application folder, and the one shown where it is missing:
+// most documentation tools (MkDocs, Doxygen, Sphinx by default) write index.html, and some cannot
+// be told otherwise.
+inline constexpr std::string_view kManualPage = "Help/Help.html";
+inline constexpr std::string_view kIndexPage = "Help/index.html";
+
+// kIndexPage when the folder holds no kManualPage but an index.html file, else kManualPage: where
+// Help.html exists it is shown as always, and with neither the pane shows its usual page for a
+// missing file. Links are followed.
+std::string_view ManualStartPage(const std::string& appFolder);

@@ -2,6 +2,7 @@
 
 #include "platform/gtk/browser_helpers.h"
 #include "platform/gtk/keep_no_state.h"
+#include "platform/gtk/program_name.h"
 #include "platform/gtk/sandbox_needs.h"
 
 BrowserProfile::~BrowserProfile() {
@@ -31,7 +32,7 @@ WebKitWebContext* BrowserProfile::Context() {
   // starting, WebKit would abort the program; the manual (the vendor's own pages) is then shown
   // without the sandbox, and the reader is told so.
   if (std::optional<std::string> blocker = SandboxBlocker(SandboxFoldersOfThisProcess())) {
-    g_printerr("%s: the browser runs without its sandbox: %s\n", g_get_prgname(), blocker->c_str());
+    g_printerr("%s: the browser runs without its sandbox: %s\n", ProgramName(), blocker->c_str());
   } else {
     webkit_web_context_set_sandbox_enabled(context_, TRUE);
   }

@@ -10,14 +10,16 @@
 #include <exception>
 #include <utility>
 
+#include "platform/gtk/program_name.h"
+
 template <typename Result, typename Body>
 Result Guarded(Result fallback, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (const std::exception& e) {
-    g_warning("%s: exception in a GTK callback: %s", g_get_prgname(), e.what());
+    g_warning("%s: exception in a GTK callback: %s", ProgramName(), e.what());
   } catch (...) {
-    g_warning("%s: unknown exception in a GTK callback", g_get_prgname());
+    g_warning("%s: unknown exception in a GTK callback", ProgramName());
   }
   return fallback;
 }

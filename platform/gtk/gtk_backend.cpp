@@ -14,6 +14,7 @@
 #include "platform/gtk/keep_no_state.h"
 #include "platform/gtk/message_box.h"
 #include "platform/gtk/posted_queue.h"
+#include "platform/gtk/program_name.h"
 #include "platform/gtk/rendering_choices.h"
 #include "platform/gtk/session_bus.h"
 #include "platform/gtk/session_end.h"
@@ -128,12 +129,19 @@ class GtkBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBackendOptions& options) {
-  // A stable program name gives the window a stable WM_CLASS, whatever the executable is called.
-  g_set_prgname(options.programName.c_str());
+  // GTK names the windows by the program's name: WM_CLASS's instance on X11 (its class is the
+  // program class) and the app id on Wayland. Both are the application id, which names the
+  // desktop entry, so the desktop matches the windows to it whatever the executable is called.
+  const std::string& desktopName =
+      options.applicationId.empty() ? options.programName : options.applicationId;
+  g_set_prgname(desktopName.c_str());
+  SetProgramName(options.programName);
   TurnOffGraphicsDiskCache();
   DoWithoutAMissingSessionBus();
   ChooseRenderingBeforeInit();
   gtk_init(argc, argv);
+  // gtk_init makes the class from the name with its first letter in capitals; the id as it is.
+  gdk_set_program_class(desktopName.c_str());
   ChooseRenderingAfterInit();
   SurviveWindowsDestroyedElsewhere();
   return std::make_unique<GtkBackend>(options.browserShell);

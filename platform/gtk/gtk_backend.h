@@ -9,9 +9,11 @@
 
 // Who the program is to the desktop. The entry gives it, so it stands where the program starts.
 struct GtkBackendOptions {
-  // The program's name: the windows' WM_CLASS (so the desktop entry finds them whatever the
-  // executable is called) and the prefix of the messages the backend writes.
+  // The program's name: the prefix of the messages the program writes.
   std::string programName;
+  // The application id: the windows' WM_CLASS and Wayland app id, so the desktop matches them to
+  // the desktop entry of that name whatever the executable is called. Empty: the program's name.
+  std::string applicationId = {};
   // What the program adds to its browsers (platform/gtk/reader's shell for the viewer); none
   // gives plain web views.
   std::shared_ptr<BrowserShell> browserShell;

@@ -12,6 +12,7 @@
 #include "platform/gtk/browser_helpers.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/keep_no_state.h"
+#include "platform/gtk/program_name.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void EndAfterDisplayLoss() {
   EndBrowserHelpers(kHelperPatience);
   RemoveSandboxInstanceNotes();
   // Plain stdio, not GLib's log: a log handler of a library may still try the display.
-  std::fprintf(stderr, "%s: the connection to the display was lost; ending\n", g_get_prgname());
+  std::fprintf(stderr, "%s: the connection to the display was lost; ending\n", ProgramName());
   std::fflush(stderr);
   _exit(0);
 }

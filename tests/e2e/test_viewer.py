@@ -59,9 +59,13 @@ class StartupTest(unittest.TestCase):
         self.assertEqual((int(page["w"]), int(page["h"])),
                          (CLIENT_WIDTH - 2 * BEVEL, CLIENT_HEIGHT - 2 * BEVEL))
         session.wait_for_page_drawn(window)
-        # A class name desktops can match, and (X11 shows it) the badge icon at every size it is
-        # drawn in.
-        self.assertIn("manual-viewer", session.app_id(window))
+        # The application id, which desktops match to the desktop entry of that name, and (X11
+        # shows it) the badge icon at every size it is drawn in.
+        app_id = session.app_id(window)
+        if session.wayland:
+            self.assertEqual(app_id, "org.manualviewer.Viewer")
+        else:
+            self.assertEqual(app_id, ["org.manualviewer.Viewer", "org.manualviewer.Viewer"])
         if not session.wayland:
             icons = session.x("xprop", "-id", str(window), "_NET_WM_ICON")
             self.assertEqual(sorted(set(re.findall(r"Icon \((\d+) x \1\)", icons)), key=int),

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the bundle into a temporary prefix and checks what a vendor and a desktop get: the
-# executable beside its Help folder, the command in bin, and a desktop entry, icons and metadata
-# that pass the freedesktop validators. Then builds the .deb and checks what it holds.
+# executable beside its Help folder, the command in bin with its manual page, and a desktop entry,
+# icons and metadata that pass the freedesktop validators. Then builds the .deb and checks what it
+# holds: Debian's hardening, and lintian with nothing to say beyond what the README explains.
 set -euo pipefail
 build=$1
+here=$(dirname "$(readlink -f "$0")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix="$work/pre fix ü"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 id=org.manualviewer.Viewer
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/bundle-checks.sh"
 [ -x "$prefix/lib/manual-viewer/manual-viewer" ] || fail "no executable in lib/manual-viewer"
 [ -f "$prefix/lib/manual-viewer/Help/Help.html" ] || fail "no Help/Help.html beside it"
 [ "$(readlink -f "$prefix/bin/manual-viewer")" = "$(readlink -f "$prefix/lib/manual-viewer/manual-viewer")" ] \
@@ -23,7 +25,7 @@ done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
 desktop="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$desktop"
-grep -qx "Exec=$prefix/bin/manual-viewer" "$desktop" || fail "Exec does not name the installed command"
+check_exec "$desktop" "$prefix/bin/manual-viewer"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 # The catalogues where gettext looks, and the desktop entry and metadata with their translations.
 for lang in de fa; do
@@ -31,6 +33,7 @@ for lang in de fa; do
 done
 grep -q '^Name\[fa\]=' "$desktop" || fail "the desktop entry has no Persian name"
 grep -q 'xml:lang="de"' "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metadata is English only"
+check_manual_page "$prefix/share/man/man1/manual-viewer.1.gz" manual-viewer
 
 # The executable is installed stripped, its debug symbols split off into a file named by its build
 # ID that the stripped copy points to by name and checksum, as Debian's dh_strip leaves them.
@@ -63,7 +66,8 @@ contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/manual-viewer ./usr/lib/manual-viewer/manual-viewer \
             ./usr/lib/manual-viewer/Help/Help.html ./usr/share/applications/$id.desktop \
             ./usr/share/doc/manual-viewer/copyright ./usr/share/doc/manual-viewer/changelog.gz \
-            ./usr/share/locale/fa/LC_MESSAGES/manual-viewer.mo; do
+            ./usr/share/locale/fa/LC_MESSAGES/manual-viewer.mo \
+            ./usr/share/man/man1/manual-viewer.1.gz; do
   grep -qF " $path" <<<"$contents" || fail "the package lacks $path"
 done
 dpkg-deb -f "$deb" Depends | grep -q libwebkit2gtk-4.1 || fail "the package does not depend on WebKitGTK"
@@ -75,7 +79,8 @@ check_split "$work/root/usr/lib/manual-viewer/manual-viewer" "$work/root/usr/lib
 gzip -cd "$work/root/usr/share/doc/manual-viewer/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] \
   || fail "the changelog's latest entry is not the package's version"
-# Debian's own checks of a package; errors fail (lintian exits non-zero), warnings are shown.
-lintian --fail-on error --tag-display-limit 0 "$deb" "$dbgsym" 2> >(grep -v 'running with root' >&2) \
-  || fail "lintian finds errors in the packages"
+check_hardening "$build" "$work/root/usr/lib/manual-viewer/manual-viewer" "$work/root/usr/lib/debug"
+# Debian's own checks of a package, to the pedantic and informational tags: the sample bundle
+# gives none.
+check_lintian "" "$deb" "$dbgsym"
 echo "install layout, validators and package: ok"

@@ -1,8 +1,12 @@
 #include "window/startup.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/core/application.h"
@@ -155,3 +159,51 @@ TEST(CommandLine, DropsTheDoubleQuotesOfEachArgument) {
 }
 
 }  // namespace
+
+// The start page a vendor's manual gets from the files in its Help folder.
+TEST(ManualStartPage, IsHelpHtmlUnlessOnlyAnIndexPageIsThere) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "mv-start-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  const auto write = [](const fs::path& file) { std::ofstream(file) << "<p>page</p>"; };
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& help)> make;
+    std::string_view page;
+  } cases[] = {
+      {"Help.html only", [&](const fs::path& h) { write(h / "Help.html"); }, kManualPage},
+      {"both",
+       [&](const fs::path& h) {
+         write(h / "Help.html");
+         write(h / "index.html");
+       },
+       kManualPage},
+      {"index.html only", [&](const fs::path& h) { write(h / "index.html"); }, kIndexPage},
+      {"neither", [&](const fs::path& h) { write(h / "start.html"); }, kManualPage},
+      {"no Help folder", [](const fs::path& h) { fs::remove(h); }, kManualPage},
+      {"index.html is a folder", [](const fs::path& h) { fs::create_directory(h / "index.html"); },
+       kManualPage},
+      {"Help.html a dangling link",
+       [&](const fs::path& h) {
+         fs::create_symlink("gone.html", h / "Help.html");
+         write(h / "index.html");
+       },
+       kIndexPage},
+      {"index.html a link to a page",
+       [&](const fs::path& h) {
+         write(h / "start.html");
+         fs::create_symlink("start.html", h / "index.html");
+       },
+       kIndexPage},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    // Each case in a folder of its own, named with blanks and non-Latin letters.
+    const fs::path app = root / ("Mänual ü " + std::to_string(n++));
+    fs::create_directories(app / "Help");
+    c.make(app / "Help");
+    EXPECT_EQ(ManualStartPage(app.string() + "/"), c.page) << c.name;
+  }
+  fs::remove_all(root);
+}

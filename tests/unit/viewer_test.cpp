@@ -14,13 +14,13 @@ namespace {
 
 // Runs the viewer; `during` is queued as the loop's first message, with the live window.
 int RunWith(TestBackend& backend, std::vector<std::string> args,
-            const std::function<void(TestWindow&)>& during) {
+            const std::function<void(TestWindow&)>& during, std::string_view caption = {}) {
   backend.Post([&backend, during] {
     TestWindow* w = backend.LastWindow();
     ASSERT_NE(w, nullptr);
     during(*w);
   });
-  return RunViewer(backend, std::move(args));
+  return RunViewer(backend, std::move(args), caption);
 }
 
 TEST(Viewer, OpensTheManualPageAndEndsOnEscape) {
@@ -104,6 +104,24 @@ TEST(Viewer, AboutShowsTheCreditsBeforeTheWindow) {
   EXPECT_EQ(box.Text, "System Analizing and Programming by     \rDr. Tarvendel\r");
   EXPECT_EQ(box.Icon, TMsgDlgType::mtNone);
   EXPECT_FALSE(window_existed_during_box);
+}
+
+// A vendor's caption names the window and captions the credits box; the rest of the start-up is
+// as without it.
+TEST(Viewer, AVendorsCaptionStandsForTheUsersManual) {
+  TestBackend backend;
+  backend.executablePath = "/opt/acme/acme-widget-manual";
+  RunWith(
+      backend, {"acme-widget-manual", "/about"},
+      [&](TestWindow& w) {
+        EXPECT_EQ(w.caption, "ACME \"Widget\" Manual");
+        EXPECT_EQ(w.browsers[0]->navigations,
+                  std::vector<std::string>{"file:///opt/acme/Help/Help.html"});
+        w.PressKey(vk::Escape);
+      },
+      "ACME \"Widget\" Manual");
+  ASSERT_EQ(backend.messageBoxes.size(), 1u);
+  EXPECT_EQ(backend.messageBoxes[0].Caption, "ACME \"Widget\" Manual");
 }
 
 TEST(Viewer, RefusedNavigationIsReportedAndTheWindowStillShows) {

@@ -1,0 +1,84 @@
+# The checks an installed bundle and its packages pass, shared by the install tests (sourced).
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The manual page is installed compressed as policy asks, names its command, and man formats it
+# without a warning (as lintian runs it).
+# Usage: check_manual_page PAGE.1.gz COMMAND
+check_manual_page() {
+  local page=$1 command=$2 text warnings
+  [ -f "$page" ] || fail "no manual page at $page"
+  gzip -t "$page" || fail "$page is not gzip-compressed"
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+             man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man warns about $page: $warnings"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
+  grep -q "^ *$command - show the product's user's manual" <<<"$text" \
+    || fail "$page does not name $command"
+  for word in /about --help --version --list-topics Ctrl+F LANGUAGE WAYLAND_DISPLAY \
+              Help/Help.html Help/index.html "EXIT STATUS"; do
+    grep -qF -- "$word" <<<"$text" || fail "$page says nothing of $word"
+  done
+}
+
+# An executable built as Debian builds its packages (dpkg-buildflags, hardening=+all): PIE, the
+# stack protector, fortified functions, full RELRO with immediate binding (hardening-check), and,
+# as every compilation unit's recorded options say, stack-clash and control-flow protection.
+# hardening-check's own control-flow test reads the executable's CET property note, which the
+# linker leaves off as long as the C library's start files lack it (Debian 12's do), so it is
+# left to the recorded options. Builds that go without the flags (Debug, the sanitizers, the
+# fuzzers, MV_HARDEN=OFF) skip this.
+# Usage: check_hardening BUILD_DIR EXECUTABLE DEBUG_ROOT
+check_hardening() {
+  local cache="$1/CMakeCache.txt" build_id debug producers
+  if ! grep -qE '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo|MinSizeRel)$' "$cache" \
+     || ! grep -q '^MV_HARDEN:BOOL=ON$' "$cache" || grep -qE '^MV_(SANITIZE|FUZZ):BOOL=ON$' "$cache"
+  then
+    echo "hardening checks skipped: $1 is not a hardened build"
+    return 0
+  fi
+  hardening-check --nocfprotection --quiet "$2" || fail "$2 lacks Debian's hardening"
+  build_id=$(readelf -n "$2" | sed -n 's/.*Build ID: //p')
+  debug="$3/.build-id/${build_id:0:2}/${build_id:2}.debug"
+  producers=$(readelf --debug-dump=info "$debug" 2>/dev/null | grep 'DW_AT_producer.*GNU C')
+  [ -n "$producers" ] || fail "$debug records no compiler options"
+  ! grep -v -- '-fstack-clash-protection' <<<"$producers" \
+    || fail "code of $2 was built without stack-clash protection"
+  if [ "$(uname -m)" = x86_64 ]; then
+    ! grep -v -- '-fcf-protection' <<<"$producers" \
+      || fail "code of $2 was built without control-flow protection"
+    [ "$(objdump -d "$2" | grep -c endbr64)" -gt 0 ] || fail "$2 has no control-flow landing pads"
+  fi
+}
+
+# lintian with its pedantic and informational tags: any tag fails but those named, which the
+# README explains as inherent to the manual a vendor ships.
+# Usage: check_lintian "TAG..." PACKAGE.deb...
+check_lintian() {
+  local allowed=$1 report unexplained
+  shift
+  report=$(lintian --pedantic --info --tag-display-limit 0 "$@" 2>&1 | grep -v 'running with root' || true)
+  unexplained=$(grep -E '^[EWIPX]: ' <<<"$report" | awk '{print $3}' | sort -u \
+                | grep -vxF -f <(tr ' ' '\n' <<<"$allowed" | grep .) || true)
+  if [ -n "$unexplained" ]; then
+    echo "$report" >&2
+    fail "lintian tags the README does not explain: $(tr '\n' ' ' <<<"$unexplained")"
+  fi
+  grep -E '^[EWIPX]: ' <<<"$report" || true
+}
+
+# The desktop entry starts the command as GLib (and with it GNOME's and most desktops' launchers)
+# reads its Exec line, blanks and non-Latin letters in the path included.
+# Usage: check_exec DESKTOP_FILE COMMAND
+check_exec() {
+  /usr/bin/python3 - "$1" "$2" <<'PY' || fail "$1 does not start $2"
+import sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+argv = GLib.shell_parse_argv(info.get_commandline())[1] if info else None
+if argv != [sys.argv[2]]:
+    sys.exit("Exec gives %r" % (argv,))
+PY
+}
