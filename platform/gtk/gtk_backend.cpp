@@ -13,9 +13,11 @@
 #include "platform/gtk/keep_no_state.h"
 #include "platform/gtk/message_box.h"
 #include "platform/gtk/posted_queue.h"
+#include "platform/gtk/reader/topic.h"
 #include "platform/gtk/rendering_choices.h"
 #include "platform/gtk/session_bus.h"
 #include "platform/gtk/session_end.h"
+#include "platform/gtk/single_instance.h"
 #include "platform/gtk/windows_destroyed_elsewhere.h"
 
 namespace {
@@ -126,13 +128,39 @@ class GtkBackend final : public Backend {
   bool quit_handled_ = false;
 };
 
-}  // namespace
+// How long a launch waits for the running viewer to take its topic before it opens a window of
+// its own: a viewer that answers does so in milliseconds.
+constexpr int kHandOverTimeoutMs = 2000;
 
-std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBackendOptions& options) {
+std::string ManualInstance(const GtkBackendOptions& options) {
+  std::string folder = ReadExecutablePath();
+  const std::size_t slash = folder.find_last_of('/');
+  if (options.applicationId.empty() || slash == std::string::npos) return {};
+  folder.resize(slash);
+  return ManualInstanceId(options.applicationId, folder + "/Help");
+}
+
+// What every start does before anything asks for the session bus.
+void PrepareProcess(const GtkBackendOptions& options) {
   // A stable program name gives the window a stable WM_CLASS, whatever the executable is called.
   g_set_prgname(options.programName.c_str());
-  TurnOffGraphicsDiskCache();
   DoWithoutAMissingSessionBus();
+}
+
+}  // namespace
+
+void TakeToolkitArguments(int* argc, char*** argv) { gtk_parse_args(argc, argv); }
+
+bool HandTopicToRunningViewer(const GtkBackendOptions& options, const std::string& topic) {
+  PrepareProcess(options);
+  return HandOverToRunningViewer(ManualInstance(options), TopicRequestUri(topic),
+                                 kHandOverTimeoutMs);
+}
+
+std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBackendOptions& options) {
+  PrepareProcess(options);
+  TurnOffGraphicsDiskCache();
+  PrepareTopicService(ManualInstance(options));
   ChooseRenderingBeforeInit();
   gtk_init(argc, argv);
   ChooseRenderingAfterInit();

@@ -11,7 +11,19 @@ struct GtkBackendOptions {
   // The program's name: the windows' WM_CLASS (so the desktop entry finds them whatever the
   // executable is called) and the prefix of the messages the backend writes.
   std::string programName;
+  // The bundle's application id (MV_APP_ID): with a digest of the manual's folder, the name by
+  // which later launches with a topic find this viewer on the session bus (single_instance.h).
+  std::string applicationId;
 };
+
+// Takes the options GTK itself reads (--display, --gtk-module, ...) out of the arguments without
+// opening the display, so the program's own options can be read before it is opened.
+void TakeToolkitArguments(int* argc, char*** argv);
+
+// Hands a topic to the viewer of the same manual already running for this reader's session, if
+// there is one that answers in time; true when it took the topic and this launch may end. Needs
+// no display; call before MakeGtkBackend.
+bool HandTopicToRunningViewer(const GtkBackendOptions& options, const std::string& topic);
 
 // Initialises GTK with the program's arguments (it takes the ones it knows, such as --display)
 // and returns the backend. Call once, before anything else touches the screen.

@@ -7,6 +7,9 @@
 #include "platform/gtk/browser_profile.h"
 #include "platform/gtk/reader/manual_origin.h"
 #include "platform/gtk/reader/reader_policy.h"
+#include "platform/gtk/reader/topic.h"
+#include "platform/gtk/reader/topic_opener.h"
+#include "platform/gtk/single_instance.h"
 
 GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
     : view_(profile.NewWebView()), recovery_(WEBKIT_WEB_VIEW(view_)) {
@@ -19,6 +22,7 @@ GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
 }
 
 GtkNativeBrowser::~GtkNativeBrowser() {
+  WithdrawTopicPane(WEBKIT_WEB_VIEW(view_));
   // The page goes with its view at once, even one busy in an endless script that would never
   // notice the view's end (the page process recovery leaves a termination asked for alone).
   webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view_));
@@ -38,9 +42,16 @@ bool GtkNativeBrowser::Navigate(const std::string& uri) {
   // The browser takes only absolute URIs; a plain path or a relative reference is refused here
   // rather than being guessed at.
   if (g_uri_peek_scheme(uri.c_str()) == nullptr) return false;
-  // A file of the manual is shown through the manual's own origin.
   WebKitWebView* view = WEBKIT_WEB_VIEW(view_);
-  const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
-  webkit_web_view_load_uri(view, origin != nullptr ? origin->BrowserUri(uri).c_str() : uri.c_str());
+  if (const std::optional<std::string> topic = TopicOfRequest(uri)) {
+    OpenTopic(view, *topic);
+  } else {
+    // A file of the manual is shown through the manual's own origin.
+    const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
+    webkit_web_view_load_uri(view,
+                             origin != nullptr ? origin->BrowserUri(uri).c_str() : uri.c_str());
+  }
+  // Showing the manual, the pane takes the topics later launches hand over.
+  OfferTopicPane(view);
   return true;
 }

@@ -78,7 +78,7 @@ TEST_F(LiveBrowser, PagesRunSandboxedAndKeepNoWebsiteData) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  backend = MakeGtkBackend(&argc, &argv, {.programName = "manual-viewer"});
+  backend = MakeGtkBackend(&argc, &argv, {.programName = "manual-viewer", .applicationId = {}});
   const int result = RUN_ALL_TESTS();
   backend.reset();
   return result;

@@ -5,10 +5,12 @@
 #include <exception>
 #include <memory>
 
+#include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/reader/bounded_stream.h"
 #include "platform/gtk/reader/manual_path.h"
+#include "platform/gtk/reader/topic_opener.h"
 
 namespace {
 
@@ -34,11 +36,30 @@ std::string ShownPath(std::string_view path) {
   return escaped.get();
 }
 
-std::string MessagePage(const std::string& title, const std::string& text) {
+std::string MessagePage(const std::string& title, const std::string& text,
+                        const std::string& more = {}) {
   return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
          "</title><style>body { font-family: sans-serif; margin: 2em; "
          "}</style></head>\n<body><h1>" +
-         title + "</h1>\n<p>" + text + "</p></body></html>\n";
+         title + "</h1>\n<p>" + text + "</p>" + more + "</body></html>\n";
+}
+
+// The way back from a page that is missing: the manual's start page.
+std::string StartPageLink() {
+  return "\n<p><a id=\"start-page\" href=\"" + ManualUriForPath(kTopicStartPage) + "\">" +
+         ShownPath(Tr("Go to the start page")) + "</a></p>";
+}
+
+// A topic that names nothing in the manual, or leads out of it: named as it was given.
+ViewerPage TopicNotFoundPage(std::string_view query) {
+  GString_ topic(g_uri_unescape_string(std::string(query).c_str(), nullptr));
+  std::string text = Tr("This manual has no page or place \u201c%s\u201d.");
+  const std::string shown = ShownPath(topic ? topic.get() : "");
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, shown);
+  ViewerPage page;
+  page.body = MessagePage("Not found", text, StartPageLink());
+  page.status = SOUP_STATUS_NOT_FOUND;
+  return page;
 }
 
 void FinishWithBytes(WebKitURISchemeRequest* request, int status, const std::string& content_type,
@@ -57,9 +78,11 @@ void FinishWithBytes(WebKitURISchemeRequest* request, int status, const std::str
 }
 
 void FinishNotFound(WebKitURISchemeRequest* request, std::string_view path) {
-  FinishWithBytes(request, SOUP_STATUS_NOT_FOUND, "text/html; charset=utf-8",
-                  MessagePage("Not found", "This manual has no page or file \u201c" +
-                                               ShownPath(path) + "\u201d."));
+  FinishWithBytes(
+      request, SOUP_STATUS_NOT_FOUND, "text/html; charset=utf-8",
+      MessagePage("Not found",
+                  "This manual has no page or file \u201c" + ShownPath(path) + "\u201d.",
+                  StartPageLink()));
 }
 
 void FinishUnreadable(WebKitURISchemeRequest* request, std::string_view path) {
@@ -210,7 +233,7 @@ void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
         FinishWithBytes(request, SOUP_STATUS_INTERNAL_SERVER_ERROR, "text/html; charset=utf-8",
                         MessagePage("The viewer's page failed", ShownPath(failure)));
       } else if (made) {
-        FinishWithBytes(request, SOUP_STATUS_OK, made->content_type, made->body);
+        FinishWithBytes(request, made->status, made->content_type, made->body);
       } else {
         FinishNotFound(request, std::string(kViewerPagesSegment) + "/" + target.path);
       }
@@ -239,6 +262,9 @@ void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
 void AttachManualOrigin(WebKitWebContext* context, std::string root) {
   auto* origin = new ManualOrigin(root.empty() ? ManualFolder() : std::move(root));
   g_object_set_data(G_OBJECT(context), kOriginKey, origin);
+  origin->AddViewerPage("topic", [](const ViewerPageRequest& request) {
+    return std::optional<ViewerPage>(TopicNotFoundPage(request.query));
+  });
   const std::string scheme(kManualScheme);
   webkit_web_context_register_uri_scheme(
       context, scheme.c_str(),

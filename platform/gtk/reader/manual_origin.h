@@ -22,6 +22,7 @@ struct ViewerPageRequest {
 struct ViewerPage {
   std::string body;
   std::string content_type = "text/html; charset=utf-8";
+  int status = 200;
 };
 
 // Runs on the user-interface thread, once per request. No page gives the "not found" page; an

@@ -23,9 +23,11 @@ struct IndexedPage {
   std::vector<FoldCheckpoint> checkpoints;  // of body_folded, to map it back onto body
   // Where the headings stand in body_folded: [begin, end), in order.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> heading_spans;
+  std::vector<PageAnchor> anchors;  // the ids a link or a topic can name, in the page's order
 
   // The memory the page holds, for the index's accounting.
   std::size_t Footprint() const;
+  std::size_t AnchorsFootprint() const;
 };
 
 IndexedPage IndexPage(std::string path, PageText text, TextFolder& folder);

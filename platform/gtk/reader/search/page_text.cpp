@@ -143,6 +143,10 @@ class PageReader {
   void Start(std::string_view name, const xmlChar** attributes) {
     open_.push_back({name, page_.body.size()});
     Open& element = open_.back();
+    element.anchors_begin = page_.anchors.size();
+    AddAnchor(Attribute(attributes, "id"));
+    if (name == "a") AddAnchor(Attribute(attributes, "name"));
+    element.anchors_end = page_.anchors.size();
     if (hidden_ > 0) {
       ++hidden_;
       element.hidden = true;
@@ -182,6 +186,8 @@ class PageReader {
 
   void Finish() {
     while (!open_.empty()) Close();
+    for (std::size_t i = 0; i < page_.anchors.size(); ++i)
+      page_.anchors[i].text = FirstLine(anchor_spans_[i].first, anchor_spans_[i].second);
   }
 
  private:
@@ -190,11 +196,39 @@ class PageReader {
     std::string_view name;
     std::size_t start;  // where its text begins in the body
     bool hidden = false, block = false, keeps_lines = false, heading = false;
+    std::size_t anchors_begin = 0, anchors_end = 0;  // the anchors it carries
   };
+
+  void AddAnchor(const char* id) {
+    if (id == nullptr || *id == '\0') return;
+    if (!page_.anchors.empty() && anchor_spans_.back().first == page_.body.size() &&
+        page_.anchors.back().id == id)
+      return;  // <a id="x" name="x">
+    page_.anchors.push_back({id, {}});
+    anchor_spans_.emplace_back(page_.body.size(), page_.body.size());
+  }
+
+  // The first line of the body's text from `begin` (to `end` when the element holds text), cut
+  // to a length a listing shows.
+  std::string FirstLine(std::size_t begin, std::size_t end) const {
+    constexpr std::size_t kLongest = 160;
+    const std::string& body = page_.body;
+    begin = body.find_first_not_of("\n ", std::min(begin, body.size()));
+    if (begin == std::string::npos) return {};
+    if (end <= begin) end = body.size();
+    end = std::min({end, body.find('\n', begin), begin + kLongest});
+    // Back to the start of a UTF-8 sequence, so the cut leaves no half letter.
+    while (end < body.size() && end > begin &&
+           (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80)
+      --end;
+    return body.substr(begin, end - begin);
+  }
 
   void Close() {
     const Open element = open_.back();
     open_.pop_back();
+    for (std::size_t i = element.anchors_begin; i < element.anchors_end; ++i)
+      anchor_spans_[i].second = page_.body.size();
     const std::string_view name = element.name;
     if (name == "svg" && svg_ > 0) --svg_;
     if (name == "title" && in_title_) {
@@ -223,6 +257,7 @@ class PageReader {
   PageText& page_;
   TextSink body_, title_;
   std::vector<Open> open_;
+  std::vector<std::pair<std::size_t, std::size_t>> anchor_spans_;  // of page_.anchors in the body
   int hidden_ = 0;  // open elements from the outermost hidden one in
   int line_keeping_ = 0, svg_ = 0;
   bool in_title_ = false, title_done_ = false;

@@ -15,12 +15,21 @@
 
 namespace search {
 
+// An element a link can point at (its id, or an <a name>), with the text it marks: its own first
+// line of text, or the first line after it when it holds none (an empty anchor before a
+// heading). Topics are found by these.
+struct PageAnchor {
+  std::string id;
+  std::string text;
+};
+
 struct PageText {
   std::string title;                  // the <title>, blanks collapsed; may be empty
   std::vector<std::string> headings;  // h1 to h6, in order
   std::string body;                   // blocks separated by '\n', blanks collapsed within
   // Where each heading stands in the body: [begin, end) byte offsets, in order.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> heading_spans;
+  std::vector<PageAnchor> anchors;  // in the page's order, hidden elements' too
 };
 
 // nullopt when libxml2 cannot make a document of the bytes. An empty file is an empty page.
