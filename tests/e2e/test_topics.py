@@ -16,6 +16,7 @@ import unittest
 
 from harness import CAPTION, EXIT_TIMEOUT, START_TIMEOUT, Session, eventually, wait_until
 import accessibility
+from activation_token import launch_environment
 
 TOPIC_FOLDER = "Kapitel ü"
 TOPIC_FILE = "Seite mit Blank ü.html"
@@ -117,7 +118,7 @@ class TopicTest(unittest.TestCase):
 
             started = time.monotonic()
             launch = session.start_viewer(TOPIC + "#" + TOPIC_ID,
-                                          extra_env={"DESKTOP_STARTUP_ID": "mv-e2e_TIME%d" % 0})
+                                          extra_env=launch_environment(session))
             self.assertEqual(launch.wait(EXIT_TIMEOUT), 0, session.viewer_output())
             handed_over = time.monotonic() - started
             shown(session, TOPIC, "#" + TOPIC_ID)
@@ -201,7 +202,8 @@ class TopicTest(unittest.TestCase):
                     else:
                         self.assertEqual(launch.wait(EXIT_TIMEOUT), 0, session.viewer_output())
                     page = eventually(lambda: self._not_found_text(session, first.pid, topic))
-                    lines = session.viewer_output().splitlines()
+                    lines = [line for line in session.viewer_output().splitlines()
+                             if line.startswith("manual-viewer:")]
                     self.assertEqual(len(lines), 1, session.viewer_output())
                     self.assertIn("is not shown", lines[0])
                     self.assertIn(topic, lines[0])

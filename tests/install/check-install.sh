@@ -23,7 +23,8 @@ done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
 desktop="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$desktop"
-grep -qx "Exec=$prefix/bin/manual-viewer" "$desktop" || fail "Exec does not name the installed command"
+# The command takes a topic from the launcher (a URL of the manual, a page, a #place).
+grep -qx "Exec=$prefix/bin/manual-viewer %u" "$desktop" || fail "Exec does not name the installed command with its topic"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 
 # The executable is installed stripped, its debug symbols split off into a file named by its build

@@ -150,6 +150,7 @@ class PageReader {
     if (hidden_ > 0) {
       ++hidden_;
       element.hidden = true;
+      HideAnchors(element);
       return;
     }
     if (name == "svg") ++svg_;
@@ -157,6 +158,7 @@ class PageReader {
     if (IsHidden(name, attributes)) {
       hidden_ = 1;
       element.hidden = true;
+      HideAnchors(element);
       return;
     }
     element.block = IsBlock(name);
@@ -206,6 +208,12 @@ class PageReader {
       return;  // <a id="x" name="x">
     page_.anchors.push_back({id, {}});
     anchor_spans_.emplace_back(page_.body.size(), page_.body.size());
+  }
+
+  // A hidden element marks no text, not even the text after it.
+  void HideAnchors(const Open& element) {
+    for (std::size_t i = element.anchors_begin; i < element.anchors_end; ++i)
+      anchor_spans_[i].first = std::string::npos;
   }
 
   // The first line of the body's text from `begin` (to `end` when the element holds text), cut
