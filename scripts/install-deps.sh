@@ -28,6 +28,8 @@ packages=(
   weston
   # tests: the accessibility bus and the bindings that read it as a screen reader does
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # the topic tests ask GTK's launch context for a startup id, as a desktop's launcher does
+  python3-gi gir1.2-gtk-3.0
   # the install check: Debian's package checker, run on the built .deb
   lintian
   # scripts/e2e-under-load.sh: keeps every core busy while the end-to-end tests run
