@@ -56,6 +56,27 @@ new Image().src = "http://127.0.0.1:%(port)d/outside";</script></body></html>
 """
 
 
+# What a Sphinx manual's pages report through its settings for extra scripts: the same as the
+# topic pages, for whatever element the address's fragment names.
+SPHINX_PROBE = """
+window.addEventListener("load", function () {
+  var sent = "";
+  setInterval(function () {
+    var id = decodeURIComponent(location.hash.slice(1));
+    var target = id ? document.getElementById(id) : null;
+    var top = target ? target.getBoundingClientRect().top : -1;
+    var state = "page=" + encodeURIComponent(decodeURIComponent(location.pathname)) +
+        "&hash=" + encodeURIComponent(decodeURIComponent(location.hash)) +
+        "&shown=" + (top > -2 && top < innerHeight ? 1 : 0) + "&y=" + Math.round(scrollY);
+    if (state != sent) {
+      sent = state;
+      new Image().src = "http://127.0.0.1:%(port)d/topic?" + state;
+    }
+  }, 100);
+});
+"""
+
+
 def write_topic_page(session, path, element_id=TOPIC_ID, title="Topic page"):
     file = os.path.join(session.app_dir, "Help", *path.split("/"))
     os.makedirs(os.path.dirname(file), exist_ok=True)
@@ -181,6 +202,30 @@ class TopicTest(unittest.TestCase):
             shown(session, "b.html", "#gemeinsam")
             self.assertEqual([q for q in session.listener.reports("topic")
                               if q["page"] == "/a/longer.html"], [])
+
+    @unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
+    def test_a_bare_fragment_finds_its_page_in_a_sphinx_manual(self):
+        with Session(help_page=False) as session:
+            source = os.path.join(session.root, "sphinx source")
+            os.makedirs(os.path.join(source, "guide"))
+            os.makedirs(os.path.join(source, "_static"))
+            with open(os.path.join(source, "conf.py"), "w") as f:
+                f.write("project = 'Test Manual'\nhtml_static_path = ['_static']\n"
+                        "html_js_files = ['probe.js']\n")
+            with open(os.path.join(source, "index.rst"), "w") as f:
+                f.write("Start\n=====\n\n.. toctree::\n\n   guide/setup\n")
+            filler = "\n\n".join("Filler paragraph %d." % n for n in range(120))
+            with open(os.path.join(source, "guide", "setup.rst"), "w") as f:
+                f.write("Setting up\n==========\n\n%s\n\n.. _paper-size:\n\nPaper size\n"
+                        "----------\n\nChoose it.\n\n%s\n" % (filler, filler))
+            with open(os.path.join(source, "_static", "probe.js"), "w") as f:
+                f.write(SPHINX_PROBE % {"port": session.listener.port})
+            help_dir = os.path.join(session.app_dir, "Help")
+            subprocess.run(["sphinx-build", "-q", "-b", "html", source, help_dir], check=True,
+                           capture_output=True, timeout=120)
+            session.start_viewer("#paper-size")
+            session.wait_for_window()
+            shown(session, "guide/setup.html", "#paper-size")
 
     def test_topics_outside_the_manual_are_refused(self):
         with Session() as session:
