@@ -12,8 +12,7 @@
 
 #include <string>
 
-// The name on the bus for a manual; empty when the bundle's id cannot start a valid one.
-std::string ManualInstanceId(const std::string& bundle_id, const std::string& help_folder);
+#include "platform/gtk/manual_instance.h"
 
 // Hands a URI to the running viewer of `id` with this launch's startup id or token. False at once
 // without a session bus or such a viewer, and after `timeout_ms` when it does not answer.

@@ -126,7 +126,8 @@ TEST(StartupTopic, IsTheFirstArgumentAfterTheSwitchRuleThatIsNotTheSwitch) {
       {{"manual-viewer", "", "guide/setup/"}, "guide/setup/", false},
       {{"manual-viewer", "#open-file"}, "#open-file", false},
       {{"/opt/My Manual/manual-viewer", "/about", "Seite mit Blank \u00fc.html#ziel"},
-       "Seite mit Blank \u00fc.html#ziel", true},
+       "Seite mit Blank \u00fc.html#ziel",
+       true},
       {{"manual-viewer", "manual-viewer://help/a b.html"}, "manual-viewer://help/a b.html", false},
       // A name that comes out empty: nothing further is read.
       {{"", "x.html"}, "", false},

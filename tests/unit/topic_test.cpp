@@ -1,5 +1,7 @@
 // Topics: which place of the manual a topic names, what is refused, how a topic travels in the
 // viewer's own request, which page a bare fragment opens, and the topics the index lists.
+#include "platform/gtk/reader/topic.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,9 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/gtk/manual_instance.h"
 #include "platform/gtk/reader/search/manual_index.h"
 #include "platform/gtk/reader/search/topic_list.h"
-#include "platform/gtk/reader/topic.h"
 
 namespace {
 
@@ -91,8 +93,12 @@ TEST(ParseTopic, WhateverLeavesTheManualIsRefusedWithAReason) {
 }
 
 TEST(TopicRequest, CarriesAnyTopicUnchanged) {
-  const std::string topics[] = {"printing.html#paper", "#\u00fcber uns", "a%20b?x=1&y=#z",
-                                "../outside.html",     "\"quoted\" 'too'", "/etc/passwd",
+  const std::string topics[] = {"printing.html#paper",
+                                "#\u00fcber uns",
+                                "a%20b?x=1&y=#z",
+                                "../outside.html",
+                                "\"quoted\" 'too'",
+                                "/etc/passwd",
                                 "manual-viewer://help/x.html#y"};
   for (const std::string& topic : topics) {
     const std::string uri = TopicRequestUri(topic);
@@ -110,15 +116,14 @@ TEST(ChoosePageForFragment, StartPageThenShortestPathThenByName) {
   EXPECT_EQ(ChoosePageForFragment(V{}, "Help.html"), "");
   EXPECT_EQ(ChoosePageForFragment(V{"a/b/c.html", "Help.html", "x.html"}, "Help.html"),
             "Help.html");
-  EXPECT_EQ(ChoosePageForFragment(V{"guide/long.html", "b.html", "a.html"}, "Help.html"),
-            "a.html");
+  EXPECT_EQ(ChoosePageForFragment(V{"guide/long.html", "b.html", "a.html"}, "Help.html"), "a.html");
   EXPECT_EQ(ChoosePageForFragment(V{"guide/setup.html"}, "Help.html"), "guide/setup.html");
 }
 
 // The ids as the index records them, listed for --list-topics and looked up for a bare fragment.
 TEST(TopicList, EveryIdOfEveryPageWithTheTextItMarks) {
-  const fs::path root = fs::temp_directory_path() /
-                        ("topic-test " + std::to_string(::getpid()) + " \u00fc");
+  const fs::path root =
+      fs::temp_directory_path() / ("topic-test " + std::to_string(::getpid()) + " \u00fc");
   fs::create_directories(root / "guide");
   const auto write = [&](const fs::path& file, const std::string& html) {
     std::ofstream(root / file, std::ios::binary) << html;
@@ -150,6 +155,33 @@ TEST(TopicList, EveryIdOfEveryPageWithTheTextItMarks) {
   EXPECT_EQ(search::PagesHoldingId(index, "paper"),
             std::vector<std::string>{"guide/Seite zwei.html"});
   EXPECT_TRUE(search::PagesHoldingId(index, "nothing").empty());
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+}
+
+// The name that keeps one window per manual: one per product and per folder, whatever way the
+// folder is reached.
+TEST(ManualInstanceId, OneNamePerProductAndManual) {
+  const fs::path root =
+      fs::temp_directory_path() / ("instance-test " + std::to_string(::getpid()) + " \u00fc");
+  fs::create_directories(root / "Hilfe A");
+  fs::create_directories(root / "Hilfe B");
+  fs::create_directory_symlink(root / "Hilfe A", root / "Link");
+  const std::string a = (root / "Hilfe A").string(), b = (root / "Hilfe B").string();
+  const std::string id = ManualInstanceId("org.example.Viewer", a);
+  ASSERT_EQ(id.size(), std::string("org.example.Viewer.m").size() + 16) << id;
+  EXPECT_TRUE(id.starts_with("org.example.Viewer.m")) << id;
+  EXPECT_EQ(ManualInstanceId("org.example.Viewer", a), id);
+  EXPECT_EQ(ManualInstanceId("org.example.Viewer", (root / "Link").string()), id);
+  EXPECT_EQ(ManualInstanceId("org.example.Viewer", (root / "Hilfe A" / ".").string()), id);
+  EXPECT_NE(ManualInstanceId("org.example.Viewer", b), id);
+  EXPECT_NE(ManualInstanceId("org.other.Viewer", a), ManualInstanceId("org.example.Viewer", a));
+  EXPECT_FALSE(ManualInstanceId("com.vendor-name.Help_1", a).empty());
+  // A folder that is not there still has its name, the same each time.
+  EXPECT_EQ(ManualInstanceId("org.example.Viewer", (root / "none").string()),
+            ManualInstanceId("org.example.Viewer", (root / "none").string()));
+  for (const char* bad : {"", "org..Viewer", "org.example.1Viewer", "org.ex ample.V"})
+    EXPECT_EQ(ManualInstanceId(bad, a), "") << bad;
   std::error_code ignored;
   fs::remove_all(root, ignored);
 }
