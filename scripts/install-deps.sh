@@ -30,6 +30,8 @@ packages=(
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # the topic tests ask GTK's launch context for a startup id, as a desktop's launcher does
   python3-gi gir1.2-gtk-3.0
+  # ... and send a topic over the session bus as a product does, with gdbus
+  libglib2.0-bin
   # the install check: Debian's package checker, run on the built .deb
   lintian
   # scripts/e2e-under-load.sh: keeps every core busy while the end-to-end tests run

@@ -6,6 +6,7 @@ Each topic page reports, as it loads and whenever it changes, which page it is a
 target heading is in view: what the page shows, not a guess from pixels.
 """
 
+import hashlib
 import html.parser
 import os
 import shutil
@@ -13,6 +14,7 @@ import signal
 import subprocess
 import time
 import unittest
+import urllib.parse
 
 from harness import CAPTION, EXIT_TIMEOUT, START_TIMEOUT, Session, eventually, wait_until
 import accessibility
@@ -148,6 +150,25 @@ class TopicTest(unittest.TestCase):
             self.assertIsNone(first.poll())
             self.assertIsNone(other_viewer.poll())
             self.assertLess(handed_over, EXIT_TIMEOUT)
+
+    def test_a_product_sends_a_topic_over_the_bus(self):
+        with Session() as session:
+            write_topic_page(session, TOPIC)
+            session.start_viewer()
+            window = session.wait_for_window()
+            session.listener.wait_for("loaded")
+            # The name and path the README gives products.
+            folder = os.path.realpath(os.path.join(session.app_dir, "Help"))
+            name = "org.manualviewer.Viewer.m" + hashlib.sha256(folder.encode()).hexdigest()[:16]
+            address = "manual-viewer://help/" + urllib.parse.quote(TOPIC) + "#" + TOPIC_ID
+            result = subprocess.run(
+                ["gdbus", "call", "--session", "--dest", name, "--object-path",
+                 "/" + name.replace(".", "/").replace("-", "_"), "--method",
+                 "org.freedesktop.Application.Open", "[%r]" % address, "{}"],
+                env=session.env(), capture_output=True, text=True, timeout=30)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            shown(session, TOPIC, "#" + TOPIC_ID)
+            self.assertEqual(session.windows(), [window])
 
     def test_a_launch_without_a_topic_opens_a_second_window(self):
         with Session() as session:
