@@ -1,7 +1,6 @@
 #include "platform/gtk/single_instance.h"
 
 #include <gtk/gtk.h>
-#include <stdlib.h>
 #include <webkit2/webkit2.h>
 
 #ifdef GDK_WINDOWING_X11
@@ -11,10 +10,7 @@
 #include <gdk/gdkwayland.h>
 #endif
 
-#include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <optional>
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/topic.h"

@@ -21,8 +21,8 @@ bool HandOverToRunningViewer(const std::string& id, const std::string& uri, int 
 // The name this process may take once its pane shows a page; empty for none.
 void PrepareTopicService(std::string id);
 // The manual pane that shows the topics handed over, and whose window comes to the front; the
-// first one given takes the name on the bus unless another viewer of the manual has it. Null
-// (or the pane's end) gives the name up.
+// first one given takes the name on the bus unless another viewer of the manual has it. The
+// pane's end gives the name up.
 struct _WebKitWebView;  // NOLINT(bugprone-reserved-identifier): WebKit's own tag
 void OfferTopicPane(_WebKitWebView* view);
 void WithdrawTopicPane(_WebKitWebView* view);
