@@ -1,11 +1,71 @@
 // The program entry: everything the viewer does happens inside its window's handlers.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/program_options.h"
 #include "app/viewer.h"
+#include "platform/core/application.h"
+#include "platform/core/translate.h"
+#include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/gtk/message_language.h"
 #include "platform/gtk/reader/reader_shell.h"
+#include "platform/gtk/reader/search/manual_index.h"
+#include "platform/gtk/reader/search/topic_list.h"
+#include "platform/gtk/reader/single_instance.h"
+#include "platform/gtk/reader/topic.h"
+#include "platform/gtk/reader/topic_opener.h"
+#include "window/startup.h"
+
+namespace {
+
+// The Help folder beside the executable, as the window shows it.
+std::string HelpFolder() {
+  const std::string executable = ReadExecutablePath();
+  return ApplicationFolderOf(executable) + "Help";
+}
+
+int ListTopics() {
+  std::error_code error;
+  if (!std::filesystem::is_directory(HelpFolder(), error)) {
+    std::fprintf(stderr, Tr("%s: there is no manual: %s is not a folder\n"), MV_PACKAGE_NAME,
+                 HelpFolder().c_str());
+    return 1;
+  }
+  search::ManualIndex index(HelpFolder());
+  index.Refresh();
+  search::WriteTopicList(index, std::cout);
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
+// The options print and end without a window; nullopt lets the viewer start.
+std::optional<int> RunProgramOption(ProgramOption option, const std::string& first) {
+  switch (option) {
+    case ProgramOption::None:
+      return std::nullopt;
+    case ProgramOption::Help:
+      std::cout << UsageText(MV_PACKAGE_NAME);
+      return 0;
+    case ProgramOption::Version:
+      std::cout << MV_PACKAGE_NAME << ' ' << MV_VERSION << '\n';
+      return 0;
+    case ProgramOption::ListTopics:
+      return ListTopics();
+    case ProgramOption::Unknown:
+      std::fprintf(stderr, Tr("%s: unknown option \u201c%s\u201d\n"), MV_PACKAGE_NAME,
+                   first.c_str());
+      std::cerr << UsageText(MV_PACKAGE_NAME);
+      return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The viewer's own texts in the reader's language, from the first one on (the command line's).
@@ -14,10 +74,28 @@ int main(int argc, char** argv) {
   // application id its desktop entry and windows carry; and the reader's behaviour in the manual
   // pane (platform/gtk/reader/) as the browsers' shell. Its window and manual pane are
   // window/Unit1.*.
-  auto backend = MakeGtkBackend(&argc, &argv,
-                                {.programName = MV_PACKAGE_NAME,
-                                 .applicationId = MV_APP_ID,
-                                 .browserShell = MakeReaderShell()});
+  const GtkBackendOptions options{.programName = MV_PACKAGE_NAME,
+                                  .applicationId = MV_APP_ID,
+                                  .browserShell = MakeReaderShell()};
+  TakeToolkitArguments(&argc, &argv);
   std::vector<std::string> args(argv, argv + argc);
+  const std::string line = CommandLineOf(args);
+  if (const auto code = RunProgramOption(ProgramOptionOf(line), StartupSwitch(line))) return *code;
+
+  // A topic goes to the viewer of this manual that is already open, which shows it and comes to
+  // the front. With "/about" the credits come first, so that launch opens its own window.
+  const std::string topic = StartupTopic(line);
+  if (!topic.empty() && StartupSwitch(line) != "/about") {
+    const TopicTarget target = ParseTopic(topic);
+    if (HandTopicToRunningViewer(options, topic)) {
+      // The running viewer shows why on its own page; the launch tells its caller too.
+      if (target.kind == TopicTarget::Kind::Refused) ReportRefusedTopic(topic, target);
+      return 0;
+    }
+  }
+  // This viewer takes the topics of later launches once its pane shows the manual.
+  PrepareForSessionBus(options);
+  PrepareTopicService(ManualInstanceOf(options));
+  auto backend = MakeGtkBackend(&argc, &argv, options);
   return RunViewer(*backend, std::move(args), MV_CAPTION);
 }

@@ -1,7 +1,8 @@
 // A URL of the manual's origin made of any bytes after its host, looked up in a small Help folder
 // with a symbolic link into it and one out of it. Besides not crashing, the lookup is held to the
 // rule that keeps the pane to the manual: the file it names lies inside the folder, or is reached
-// through a symbolic link inside it; and the URL made for the path it found maps back to it.
+// through a symbolic link inside it; and the URL made for the path it found maps back to it. The
+// same bytes are read as a topic too (CheckTopic).
 #pragma once
 
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/gtk/reader/manual_path.h"
+#include "platform/gtk/reader/topic.h"
 
 namespace fuzz {
 
@@ -60,10 +62,22 @@ inline bool ThroughALinkInside(const std::string& root, std::string_view path) {
   return false;
 }
 
+// The same bytes as a topic: a page it names is one the origin serves from inside the folder,
+// at the URL the browser is sent to; and the viewer's request for a topic carries it unchanged.
+inline void CheckTopic(std::string_view topic) {
+  Require(TopicOfRequest(TopicRequestUri(topic)) == topic, "a topic's request carries it whole");
+  const TopicTarget target = ParseTopic(topic);
+  if (target.kind != TopicTarget::Kind::Page) return;
+  const ManualTarget page = MapManualUri(target.uri);
+  Require(page.kind == ManualTarget::Kind::File, "a topic's page is a file of the origin");
+  Require(page.path == target.path, "the browser's URL names the topic's path");
+}
+
 inline void RunManualPathInput(std::span<const std::uint8_t> data) {
   static const ManualPathFolder folder;
-  const std::string uri = std::string(kManualOrigin) +
-                          std::string(reinterpret_cast<const char*>(data.data()), data.size());
+  const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+  CheckTopic(bytes);
+  const std::string uri = std::string(kManualOrigin) + std::string(bytes);
   const ManualTarget target = MapManualUri(uri);
   if (target.kind == ManualTarget::Kind::Refused) return;
 

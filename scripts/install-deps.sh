@@ -35,6 +35,10 @@ packages=(
   # tests of the dark desktop: GNOME's color-scheme key (its schema) and a stand-in for the
   # settings portal, written with GObject's bindings
   gsettings-desktop-schemas python3-gi
+  # the topic tests ask GTK's launch context for a startup id, as a desktop's launcher does
+  gir1.2-gtk-3.0
+  # ... and send a topic over the session bus as a product does, with gdbus
+  libglib2.0-bin
   # the install check: Debian's package checker, run on the built .deb
   lintian
   # the install check: hardening-check (devscripts) on the packaged executable, man's warnings

@@ -6,6 +6,7 @@
 #include "platform/core/description_reader.h"
 #include "platform/core/graphics/icon_file.h"
 #include "platform/core/standard_classes.h"
+#include "platform/gtk/reader/topic.h"
 #include "window/startup.h"
 #include "window_files.h"
 
@@ -68,7 +69,11 @@ void TForm1::FormCreate(TObject*) {
 }
 
 void TForm1::FormShow(TObject*) {
-  WB1->Navigate(AppFolder + std::string(ManualStartPage(AppFolder)));
+  // A topic on the command line takes the start page's place; the browser resolves it within
+  // the manual (platform/gtk/reader/topic.h).
+  const std::string topic = StartupTopic(Application->CommandLine());
+  WB1->Navigate(topic.empty() ? AppFolder + std::string(ManualStartPage(AppFolder))
+                              : TopicRequestUri(topic));
 }
 
 void TForm1::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftState) {

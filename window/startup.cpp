@@ -59,6 +59,16 @@ std::string StartupSwitch(std::string_view commandLine) {
   return arg;
 }
 
+std::string StartupTopic(std::string_view commandLine) {
+  std::size_t pos = 0;
+  std::string arg;
+  if (!NextArgument(commandLine, pos, arg) || arg.empty()) return {};
+  if (!NextArgument(commandLine, pos, arg)) return {};
+  if (arg != "/about") return arg;
+  if (!NextArgument(commandLine, pos, arg)) return {};
+  return arg;
+}
+
 std::string ApplicationFolderOf(const std::string& executablePath) {
   const auto slash = executablePath.find_last_of('/');
   if (slash == std::string::npos) return {};

@@ -22,6 +22,12 @@ std::vector<std::string> SplitCommandLine(std::string_view line);
 // program's name comes out empty.
 std::string StartupSwitch(std::string_view commandLine);
 
+// The topic the window opens at in place of the start page: after the switch rule, the first
+// argument that is not the "/about" switch (so the switch's own place when it holds anything
+// else, the argument after it when it is "/about"). Empty when there is none, or when the
+// program's name comes out empty. The switch keeps its meaning whatever follows it.
+std::string StartupTopic(std::string_view commandLine);
+
 // The directory part of an executable's path, up to and including its last "/"; empty for a path
 // without one.
 std::string ApplicationFolderOf(const std::string& executablePath);

@@ -50,10 +50,10 @@ void TApplication::Terminate() {
   backend_.PostQuit();
 }
 
-std::string TApplication::CommandLine() const {
+std::string CommandLineOf(const std::vector<std::string>& args) {
   std::string line;
-  for (std::size_t i = 0; i < args_.size(); ++i) {
-    std::string a = args_[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string a = args[i];
     std::erase(a, '"');
     // "" is skipped where an argument begins, so an empty name would let the next argument take
     // its place; a lone quote at the end of the line is the one way a name comes out empty.

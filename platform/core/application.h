@@ -10,6 +10,10 @@
 #include "platform/core/component.h"
 #include "platform/core/form.h"
 
+// Arguments as one command-line string, as TApplication::CommandLine makes it (see there), for
+// the rules that read the command line before the application object exists.
+std::string CommandLineOf(const std::vector<std::string>& args);
+
 class TApplication : public TComponent {
  public:
   // The backend, and the classes the forms' descriptions name, must outlive the application
@@ -54,7 +58,7 @@ class TApplication : public TComponent {
   // and are dropped; what is left is wrapped in double quotes when it is empty or holds a
   // character from 1 to 32, and arguments are joined by single blanks. A name with nothing left
   // gives a line whose first argument comes out empty, after which nothing is read.
-  std::string CommandLine() const;
+  std::string CommandLine() const { return CommandLineOf(args_); }
   std::string ExeName() const { return backend_.ExecutablePath(); }
 
   // A modal box with one OK button; an empty caption means the application title.

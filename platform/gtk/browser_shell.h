@@ -1,8 +1,8 @@
 // The one hook the backend offers a browser shell: the program's own behaviour around the web
 // views it embeds (where links go, its keys, a find bar, the pages' origin). The backend knows
-// nothing else of it: it hands each web context and view to the shell as it makes them, lets it
-// place what it shows of a view, asks it what a location loads, and offers it a window's keys
-// before the window's own handling.
+// nothing else of it: it hands each web context and view to the shell as it makes them (and tells
+// it when a view goes), lets it place what it shows of a view and send the view where it is asked
+// to go, and offers it a window's keys before the window's own handling.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -23,8 +23,10 @@ class BrowserShell {
   virtual void AttachToView(WebKitWebView* view) = 0;
   // Places the view, and whatever the shell shows beside it, in `area` of the surface.
   virtual void PlaceView(WebKitWebView* view, const GtkAllocation& area) = 0;
-  // What the view loads when it is sent to `location` (an absolute URI).
-  virtual std::string LocationToLoad(WebKitWebView* view, const std::string& location) = 0;
+  // Sends the view to `location` (an absolute URI), as the shell understands it.
+  virtual void Navigate(WebKitWebView* view, const std::string& location) = 0;
+  // The view is about to go.
+  virtual void DetachFromView(WebKitWebView* view) = 0;
   // A key that reaches a window while the window itself holds the focus; `surface` is the
   // layout its views sit on. True when the shell took the key.
   virtual bool TakesWindowKey(GtkWidget* surface, const GdkEventKey& event) = 0;

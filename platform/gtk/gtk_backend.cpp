@@ -126,22 +126,33 @@ class GtkBackend final : public Backend {
   bool quit_handled_ = false;
 };
 
-}  // namespace
+const std::string& DesktopName(const GtkBackendOptions& options) {
+  return options.applicationId.empty() ? options.programName : options.applicationId;
+}
 
-std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBackendOptions& options) {
+// What every start does before anything asks for the session bus.
+void PrepareProcess(const GtkBackendOptions& options) {
   // GTK names the windows by the program's name: WM_CLASS's instance on X11 (its class is the
   // program class) and the app id on Wayland. Both are the application id, which names the
   // desktop entry, so the desktop matches the windows to it whatever the executable is called.
-  const std::string& desktopName =
-      options.applicationId.empty() ? options.programName : options.applicationId;
-  g_set_prgname(desktopName.c_str());
+  g_set_prgname(DesktopName(options).c_str());
   SetProgramName(options.programName);
-  TurnOffGraphicsDiskCache();
   DoWithoutAMissingSessionBus();
+}
+
+}  // namespace
+
+void TakeToolkitArguments(int* argc, char*** argv) { gtk_parse_args(argc, argv); }
+
+void PrepareForSessionBus(const GtkBackendOptions& options) { PrepareProcess(options); }
+
+std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBackendOptions& options) {
+  PrepareProcess(options);
+  TurnOffGraphicsDiskCache();
   ChooseRenderingBeforeInit();
   gtk_init(argc, argv);
   // gtk_init makes the class from the name with its first letter in capitals; the id as it is.
-  gdk_set_program_class(desktopName.c_str());
+  gdk_set_program_class(DesktopName(options).c_str());
   ChooseRenderingAfterInit();
   SurviveWindowsDestroyedElsewhere();
   return std::make_unique<GtkBackend>(options.browserShell);

@@ -12,12 +12,22 @@ struct GtkBackendOptions {
   // The program's name: the prefix of the messages the program writes.
   std::string programName;
   // The application id: the windows' WM_CLASS and Wayland app id, so the desktop matches them to
-  // the desktop entry of that name whatever the executable is called. Empty: the program's name.
+  // the desktop entry of that name whatever the executable is called (empty: the program's name);
+  // with a digest of the manual's folder, also the name by which later launches with a topic find
+  // this viewer on the session bus (reader/single_instance.h).
   std::string applicationId = {};
   // What the program adds to its browsers (platform/gtk/reader's shell for the viewer); none
   // gives plain web views.
   std::shared_ptr<BrowserShell> browserShell;
 };
+
+// Takes the options GTK itself reads (--display, --gtk-module, ...) out of the arguments without
+// opening the display, so the program's own options can be read before it is opened.
+void TakeToolkitArguments(int* argc, char*** argv);
+
+// What a start does before anything of it asks for the session bus (MakeGtkBackend does it too):
+// the program's names, and no bus autolaunched where the session has none. Needs no display.
+void PrepareForSessionBus(const GtkBackendOptions& options);
 
 // Initialises GTK with the program's arguments (it takes the ones it knows, such as --display)
 // and returns the backend. Call once, before anything else touches the screen.

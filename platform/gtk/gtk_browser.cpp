@@ -18,6 +18,7 @@ GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
 }
 
 GtkNativeBrowser::~GtkNativeBrowser() {
+  if (shell_ != nullptr) shell_->DetachFromView(WEBKIT_WEB_VIEW(view_));
   // The page goes with its view at once, even one busy in an endless script that would never
   // notice the view's end (the page process recovery leaves a termination asked for alone).
   webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view_));
@@ -42,7 +43,10 @@ bool GtkNativeBrowser::Navigate(const std::string& uri) {
   // rather than being guessed at.
   if (g_uri_peek_scheme(uri.c_str()) == nullptr) return false;
   WebKitWebView* view = WEBKIT_WEB_VIEW(view_);
-  const std::string location = shell_ != nullptr ? shell_->LocationToLoad(view, uri) : uri;
-  webkit_web_view_load_uri(view, location.c_str());
+  if (shell_ != nullptr) {
+    shell_->Navigate(view, uri);
+  } else {
+    webkit_web_view_load_uri(view, uri.c_str());
+  }
   return true;
 }

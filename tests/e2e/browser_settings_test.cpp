@@ -80,8 +80,9 @@ TEST_F(LiveBrowser, PagesRunSandboxedAndKeepNoWebsiteData) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  backend = MakeGtkBackend(&argc, &argv,
-                           {.programName = "manual-viewer", .browserShell = MakeReaderShell()});
+  backend = MakeGtkBackend(
+      &argc, &argv,
+      {.programName = "manual-viewer", .applicationId = {}, .browserShell = MakeReaderShell()});
   const int result = RUN_ALL_TESTS();
   backend.reset();
   return result;

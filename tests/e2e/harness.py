@@ -284,7 +284,10 @@ class Session:
                     # Windows keep the size they ask for, as on a desktop that floats them.
                     "for_window [title=\".*\"] floating enable\n"
                     # The desktops' close key, which the compositor turns into a close request.
-                    "bindsym Mod1+F4 kill\n")
+                    "bindsym Mod1+F4 kill\n"
+                    # A window asking to come to the front with a valid activation token gets
+                    # the focus, as desktops with focus-stealing prevention give it.
+                    "focus_on_window_activation focus\n")
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("DBUS_", "XDG_", "WAYLAND_", "GDK_", "GTK_", "SWAYSOCK",
                                       "DISPLAY"))}

@@ -42,8 +42,8 @@ class PrintingControl : public TGraphicControl {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto backend =
-      MakeGtkBackend(&argc, &argv, {.programName = "manual-viewer", .browserShell = nullptr});
+  auto backend = MakeGtkBackend(
+      &argc, &argv, {.programName = "manual-viewer", .applicationId = {}, .browserShell = nullptr});
   // A long double-click time, so a busy machine that delays the clicks cannot split the pair.
   g_object_set(gtk_settings_get_default(), "gtk-double-click-time", 5000, nullptr);
   TApplication app(*backend, {argv[0]});

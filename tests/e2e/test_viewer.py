@@ -8,8 +8,8 @@ import re
 import signal
 import unittest
 
-from harness import (CAPTION, DISPLAY_SERVER, SCREEN_HEIGHT, SCREEN_WIDTH, Session, eventually,
-                     wait_until,
+from harness import (CAPTION, DISPLAY_SERVER, SCREEN_HEIGHT, SCREEN_WIDTH, START_TIMEOUT, Session,
+                     eventually, wait_until,
                      x11_only)
 
 CLIENT_WIDTH, CLIENT_HEIGHT = 944, 692
@@ -333,7 +333,10 @@ class AboutTest(unittest.TestCase):
         with Session(window_manager=False) as session:
             session.start_viewer("/About")
             session.wait_for_window()
-            session.listener.wait_for("loaded")
+            # Not the switch, so a topic: an absolute path, which the window refuses on a page of
+            # its own, saying so on standard error once the box would long have been up.
+            wait_until(lambda: "is not shown" in session.viewer_output(), START_TIMEOUT,
+                       "the topic's refusal")
             self.assertEqual(session.windows_of_type("DIALOG"), [])
             session.viewer.send_signal(signal.SIGTERM)
             self.assertEqual(session.wait_for_exit(), 0)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/program_options.h"
 #include "platform/core/application.h"
 #include "platform/testing/test_backend.h"
 
@@ -103,6 +104,76 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{{"", "/about"}, false}, SwitchCase{{"", "x", "/about"}, false},
                       SwitchCase{{"\"", "x", "/about"}, false}),
     CaseName);
+
+struct TopicCase {
+  std::vector<std::string> argv;
+  std::string topic;
+  bool shows_credits;
+};
+
+// The topic is read after the switch rule and changes nothing of it: every row also says whether
+// the credits show, as the switch's own table does.
+TEST(StartupTopic, IsTheFirstArgumentAfterTheSwitchRuleThatIsNotTheSwitch) {
+  const TopicCase cases[] = {
+      {{"manual-viewer"}, "", false},
+      {{"manual-viewer", "printing.html"}, "printing.html", false},
+      {{"manual-viewer", "/about"}, "", true},
+      {{"manual-viewer", "/about", "printing.html#paper"}, "printing.html#paper", true},
+      {{"manual-viewer", "printing.html", "/about"}, "printing.html", false},
+      {{"manual-viewer", "printing.html", "more.html"}, "printing.html", false},
+      // Only the first argument can be the switch; a second "/about" is a topic (refused later).
+      {{"manual-viewer", "/about", "/about"}, "/about", true},
+      {{"manual-viewer", "/About", "x.html"}, "/About", false},
+      {{"manual-viewer", "-about", "x.html"}, "-about", false},
+      {{"manual-viewer", "\"/about\"", "x.html"}, "x.html", true},
+      {{"manual-viewer", "", "/about", "x.html"}, "x.html", true},
+      {{"manual-viewer", "", "guide/setup/"}, "guide/setup/", false},
+      {{"manual-viewer", "#open-file"}, "#open-file", false},
+      {{"/opt/My Manual/manual-viewer", "/about", "Seite mit Blank \u00fc.html#ziel"},
+       "Seite mit Blank \u00fc.html#ziel",
+       true},
+      {{"manual-viewer", "manual-viewer://help/a b.html"}, "manual-viewer://help/a b.html", false},
+      // A name that comes out empty: nothing further is read.
+      {{"", "x.html"}, "", false},
+      {{"\"", "/about", "x.html"}, "", false},
+  };
+  for (const TopicCase& c : cases) {
+    TestBackend backend;
+    TApplication app(backend, c.argv);
+    EXPECT_EQ(StartupTopic(app.CommandLine()), c.topic) << app.CommandLine();
+    EXPECT_EQ(StartupSwitch(app.CommandLine()) == "/about", c.shows_credits) << app.CommandLine();
+  }
+}
+
+TEST(ProgramOption, OnlyInTheSwitchsPlaceAndNeverTheSwitch) {
+  const struct {
+    std::vector<std::string> argv;
+    ProgramOption option;
+  } cases[] = {
+      {{"manual-viewer", "--help"}, ProgramOption::Help},
+      {{"manual-viewer", "--version", "x"}, ProgramOption::Version},
+      {{"manual-viewer", "--list-topics"}, ProgramOption::ListTopics},
+      {{"manual-viewer", "--HELP"}, ProgramOption::Unknown},
+      {{"manual-viewer", "--"}, ProgramOption::Unknown},
+      {{"manual-viewer", "--about"}, ProgramOption::Unknown},
+      {{"manual-viewer", "--help=x"}, ProgramOption::Unknown},
+      {{"manual-viewer"}, ProgramOption::None},
+      {{"manual-viewer", "/about", "--help"}, ProgramOption::None},
+      {{"manual-viewer", "printing.html", "--help"}, ProgramOption::None},
+      {{"manual-viewer", "-about"}, ProgramOption::None},
+      {{"manual-viewer", "-h"}, ProgramOption::None},
+      {{"", "--help"}, ProgramOption::None},
+  };
+  for (const auto& c : cases) {
+    TestBackend backend;
+    TApplication app(backend, c.argv);
+    EXPECT_EQ(ProgramOptionOf(app.CommandLine()), c.option) << app.CommandLine();
+  }
+  const std::string usage = UsageText("my-viewer");
+  for (const char* part : {"my-viewer [/about] [TOPIC]", "--list-topics", "--help", "--version"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  EXPECT_EQ(usage.find("%1$s"), std::string::npos);
+}
 
 TEST(SplitCommandLine, FollowsTheQuotingRules) {
   using V = std::vector<std::string>;

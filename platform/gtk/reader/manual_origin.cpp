@@ -17,6 +17,7 @@
 #include "platform/gtk/reader/manual_path.h"
 #include "platform/gtk/reader/page_language.h"
 #include "platform/gtk/reader/regular_file.h"
+#include "platform/gtk/reader/topic_opener.h"
 
 namespace {
 
@@ -42,14 +43,35 @@ std::string ShownPath(std::string_view path) {
   return escaped.get();
 }
 
-// A page with a heading and a line of HTML: the title is plain text, escaped here.
-std::string MessagePage(const std::string& plain_title, const std::string& text) {
+// A page with a heading and a line of HTML, and what more it holds: the title is plain text,
+// escaped here.
+std::string MessagePage(const std::string& plain_title, const std::string& text,
+                        const std::string& more = {}) {
   const std::string title = ShownPath(plain_title);
   return "<!DOCTYPE html>\n<html" + PageLanguageAttributes() +
          "><head><meta charset=\"utf-8\"><title>" + title +
          "</title><style>body { font-family: sans-serif; margin: 2em; "
          "} :root { color-scheme: light dark; }</style></head>\n<body><h1>" +
-         title + "</h1>\n<p>" + text + "</p></body></html>\n";
+         title + "</h1>\n<p>" + text + "</p>" + more + "</body></html>\n";
+}
+
+// The way back from a page that is missing: the manual's start page.
+std::string StartPageLink() {
+  return "\n<p><a id=\"start-page\" href=\"" + ManualUriForPath(kTopicStartPage) + "\">" +
+         ShownPath(Tr("Go to the start page")) + "</a></p>";
+}
+
+// A topic that names nothing in the manual, or leads out of it: named as it was given.
+ViewerPage TopicNotFoundPage(std::string_view query) {
+  GString_ topic(g_uri_unescape_string(std::string(query).c_str(), nullptr));
+  ViewerPage page;
+  page.body =
+      MessagePage(Tr("Not found"),
+                  FormatText(ShownPath(Tr("This manual has no page or place \u201c%s\u201d.")),
+                             {ShownPath(topic ? topic.get() : "")}),
+                  StartPageLink());
+  page.status = SOUP_STATUS_NOT_FOUND;
+  return page;
 }
 
 void FinishWithBytes(WebKitURISchemeRequest* request, int status, const std::string& content_type,
@@ -72,7 +94,8 @@ void FinishNotFound(WebKitURISchemeRequest* request, std::string_view path) {
       request, SOUP_STATUS_NOT_FOUND, "text/html; charset=utf-8",
       MessagePage(Tr("Not found"),
                   FormatText(ShownPath(Tr("This manual has no page or file \u201c%s\u201d.")),
-                             {ShownPath(path)})));
+                             {ShownPath(path)}),
+                  StartPageLink()));
 }
 
 void FinishUnreadable(WebKitURISchemeRequest* request, std::string_view path) {
@@ -305,6 +328,9 @@ void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
 void AttachManualOrigin(WebKitWebContext* context, std::string root) {
   auto* origin = new ManualOrigin(root.empty() ? ManualFolder() : std::move(root));
   g_object_set_data(G_OBJECT(context), kOriginKey, origin);
+  origin->AddViewerPage("topic", [](const ViewerPageRequest& request, ViewerPageReply& reply) {
+    reply.Finish(TopicNotFoundPage(request.query));
+  });
   const std::string scheme(kManualScheme);
   webkit_web_context_register_uri_scheme(
       context, scheme.c_str(),

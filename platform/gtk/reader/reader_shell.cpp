@@ -1,7 +1,12 @@
 #include "platform/gtk/reader/reader_shell.h"
 
+#include <optional>
+
 #include "platform/gtk/reader/manual_origin.h"
 #include "platform/gtk/reader/reader_policy.h"
+#include "platform/gtk/reader/single_instance.h"
+#include "platform/gtk/reader/topic.h"
+#include "platform/gtk/reader/topic_opener.h"
 
 namespace {
 
@@ -20,11 +25,20 @@ class ReaderShell final : public BrowserShell {
     PlaceReaderPane(view, area);
   }
 
-  std::string LocationToLoad(WebKitWebView* view, const std::string& location) override {
-    // A file of the manual is shown through the manual's own origin.
-    const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
-    return origin != nullptr ? origin->BrowserUri(location) : location;
+  void Navigate(WebKitWebView* view, const std::string& location) override {
+    if (const std::optional<std::string> topic = TopicOfRequest(location)) {
+      OpenTopic(view, *topic);
+    } else {
+      // A file of the manual is shown through the manual's own origin.
+      const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
+      webkit_web_view_load_uri(
+          view, origin != nullptr ? origin->BrowserUri(location).c_str() : location.c_str());
+    }
+    // Showing the manual, the pane takes the topics later launches hand over.
+    OfferTopicPane(view);
   }
+
+  void DetachFromView(WebKitWebView* view) override { WithdrawTopicPane(view); }
 
   bool TakesWindowKey(GtkWidget* surface, const GdkEventKey& event) override {
     return ReaderTakesWindowKey(surface, event);

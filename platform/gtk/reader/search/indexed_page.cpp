@@ -66,11 +66,17 @@ const FoldUnit* UnitAt(const std::vector<FoldUnit>& units, std::size_t at) {
 
 }  // namespace
 
+std::size_t IndexedPage::AnchorsFootprint() const {
+  std::size_t bytes = anchors.capacity() * sizeof(PageAnchor);
+  for (const PageAnchor& anchor : anchors) bytes += anchor.id.capacity() + anchor.text.capacity();
+  return bytes;
+}
+
 std::size_t IndexedPage::Footprint() const {
   return sizeof(*this) + path.capacity() + title.capacity() + body.capacity() +
          title_folded.capacity() + body_folded.capacity() +
          checkpoints.capacity() * sizeof(FoldCheckpoint) +
-         heading_spans.capacity() * sizeof(heading_spans[0]);
+         heading_spans.capacity() * sizeof(heading_spans[0]) + AnchorsFootprint();
 }
 
 IndexedPage IndexPage(std::string path, PageText text, TextFolder& folder) {
@@ -83,6 +89,7 @@ IndexedPage IndexPage(std::string path, PageText text, TextFolder& folder) {
   page.mostly_links = text.link_text * 2 > text.body.size();
   folder.Fold(page.title, page.title_folded);
   page.body = std::move(text.body);
+  page.anchors = std::move(text.anchors);
   // The headings' places in the body, folded along with it.
   std::vector<std::uint32_t> places;
   places.reserve(text.heading_spans.size() * 2);

@@ -27,9 +27,11 @@ struct IndexedPage {
   // More than half of its text is the text of links: an index, a table of contents, a list of
   // search results. Such pages rank below pages of prose.
   bool mostly_links = false;
+  std::vector<PageAnchor> anchors;  // the ids a link or a topic can name, in the page's order
 
   // The memory the page holds, for the index's accounting.
   std::size_t Footprint() const;
+  std::size_t AnchorsFootprint() const;
 };
 
 IndexedPage IndexPage(std::string path, PageText text, TextFolder& folder);

@@ -349,6 +349,11 @@ SearchResults ManualIndex::Search(std::string_view text, std::size_t from, std::
   return results;
 }
 
+void ManualIndex::ForEachPage(const std::function<void(const IndexedPage&)>& visit) const {
+  for (const auto& [path, entry] : entries_)
+    if (entry.page) visit(*entry.page);
+}
+
 std::size_t ManualIndex::PageCount() const {
   return static_cast<std::size_t>(std::count_if(
       entries_.begin(), entries_.end(), [](const auto& e) { return e.second.page.has_value(); }));

@@ -85,6 +85,9 @@ class ManualIndex {
   SearchResults Search(std::string_view query, std::size_t from = 0,
                        std::size_t count = kResultsPerPage);
 
+  // Every page read, by path within the folder.
+  void ForEachPage(const std::function<void(const IndexedPage&)>& visit) const;
+
   std::size_t PageCount() const;     // pages in the index
   std::size_t SkippedCount() const;  // pages that could not be read or parsed
   std::size_t Footprint() const;     // bytes the index holds

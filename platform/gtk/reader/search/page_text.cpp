@@ -265,9 +265,14 @@ class PageReader {
     Open& element = open_.back();
     element.flat = flat;
     if (flat) ++flat_;
+    element.anchors_begin = page_.anchors.size();
+    AddAnchor(Attribute(attributes, "id"));
+    if (name == "a") AddAnchor(Attribute(attributes, "name"));
+    element.anchors_end = page_.anchors.size();
     if (hidden_ > 0) {
       ++hidden_;
       element.hidden = true;
+      HideAnchors(element);
       return;
     }
     if (name == "svg") ++svg_;
@@ -278,6 +283,7 @@ class PageReader {
     if (IsHidden(name, attributes)) {
       hidden_ = 1;
       element.hidden = true;
+      HideAnchors(element);
       return;
     }
     element.block = IsBlock(name);
@@ -341,6 +347,8 @@ class PageReader {
 
   void Finish() {
     while (!open_.empty()) Close();
+    for (std::size_t i = 0; i < page_.anchors.size(); ++i)
+      page_.anchors[i].text = FirstLine(anchor_spans_[i].first, anchor_spans_[i].second);
     KeepContent();
   }
 
@@ -355,6 +363,7 @@ class PageReader {
     bool hidden = false, block = false, keeps_lines = false, link = false, title = false,
          flat = false;
     Content content = Content::None;
+    std::size_t anchors_begin = 0, anchors_end = 0;  // the anchors it carries
   };
   // A link that may be a heading's mark: what it added is taken back if so.
   struct Anchor {
@@ -445,10 +454,43 @@ class PageReader {
                                      static_cast<std::uint32_t>(page_.body.size()));
   }
 
+  void AddAnchor(const char* id) {
+    if (id == nullptr || *id == '\0') return;
+    if (!page_.anchors.empty() && anchor_spans_.back().first == page_.body.size() &&
+        page_.anchors.back().id == id)
+      return;  // <a id="x" name="x">
+    page_.anchors.push_back({id, {}});
+    anchor_spans_.emplace_back(page_.body.size(), page_.body.size());
+  }
+
+  // A hidden element marks no text, not even the text after it.
+  void HideAnchors(const Open& element) {
+    for (std::size_t i = element.anchors_begin; i < element.anchors_end; ++i)
+      anchor_spans_[i].first = std::string::npos;
+  }
+
+  // The first line of the body's text from `begin` (to `end` when the element holds text), cut
+  // to a length a listing shows.
+  std::string FirstLine(std::size_t begin, std::size_t end) const {
+    constexpr std::size_t kLongest = 160;
+    const std::string& body = page_.body;
+    begin = body.find_first_not_of("\n ", std::min(begin, body.size()));
+    if (begin == std::string::npos) return {};
+    if (end <= begin) end = body.size();
+    end = std::min({end, body.find('\n', begin), begin + kLongest});
+    // Back to the start of a UTF-8 sequence, so the cut leaves no half letter.
+    while (end < body.size() && end > begin &&
+           (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80)
+      --end;
+    return body.substr(begin, end - begin);
+  }
+
   void Close() {
     const Open element = open_.back();
     open_.pop_back();
     if (element.flat) --flat_;
+    for (std::size_t i = element.anchors_begin; i < element.anchors_end; ++i)
+      anchor_spans_[i].second = page_.body.size();
     const std::string_view name = element.name;
     if (name == "svg" && svg_ > 0) --svg_;
     if (element.title) {
@@ -537,6 +579,7 @@ class PageReader {
   std::size_t last_ = 0;  // where the parser stood after the last event
   std::size_t skip_ = 0;  // bytes past that which the last event took as its own
   std::vector<Open> open_;
+  std::vector<std::pair<std::size_t, std::size_t>> anchor_spans_;  // of page_.anchors in the body
   std::size_t flat_ = 0;  // open elements that count for no depth
   int hidden_ = 0;        // open elements from the outermost hidden one in
   int line_keeping_ = 0, svg_ = 0, links_ = 0;

@@ -25,13 +25,22 @@
 
 namespace search {
 
+// An element a link can point at (its id, or an <a name>), with the text it marks: its own first
+// line of text, or the first line after it when it holds none (an empty anchor before a
+// heading). Topics are found by these.
+struct PageAnchor {
+  std::string id;
+  std::string text;
+};
+
 struct PageText {
   std::string title;                  // the <title> as the pane shows it, blanks collapsed
   std::vector<std::string> headings;  // h1 to h6, in order
   std::string body;                   // blocks separated by '\n', blanks collapsed within
   // Where each heading stands in the body: [begin, end) byte offsets, in order.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> heading_spans;
-  std::size_t link_text = 0;  // bytes of the body that are the text of links
+  std::size_t link_text = 0;        // bytes of the body that are the text of links
+  std::vector<PageAnchor> anchors;  // in the page's order, hidden elements' too
 };
 
 // Elements open at once beyond which a page is given up: WebKit builds no deeper tree either, so

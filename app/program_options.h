@@ -1,0 +1,17 @@
+// The program's own options: read in the switch's place, before the display is opened, so that
+// they print and end without a window. The "/about" switch and topics are none of them, so the
+// switch keeps its meaning.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class ProgramOption { None, Help, Version, ListTopics, Unknown };
+
+// The option the first argument after the program's name asks for: "--help", "--version",
+// "--list-topics"; any other argument there that begins with "--" is an unknown option.
+ProgramOption ProgramOptionOf(std::string_view commandLine);
+
+// What --help prints (and an unknown option, after its one line): the switch, the topics' forms
+// and the options.
+std::string UsageText(std::string_view program);

@@ -1,0 +1,18 @@
+// Shows a topic in the manual pane: the page it names, scrolled to its fragment, or the origin's
+// not-found page naming it. The rules are topic.h's; the look-ups they leave (whether the file is
+// there, which page holds an id) are made here. A bare "#fragment" reads every page into an index
+// on a thread of its own, so the window never waits for a large manual.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+// The start page within the folder, which a bare "#fragment" prefers.
+inline constexpr char kTopicStartPage[] = "Help.html";
+
+void OpenTopic(WebKitWebView* view, const std::string& topic);
+
+struct TopicTarget;
+// The one line on standard error that says why a topic is not shown.
+void ReportRefusedTopic(const std::string& topic, const TopicTarget& target);
