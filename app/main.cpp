@@ -32,8 +32,8 @@ std::string HelpFolder() {
 int ListTopics() {
   std::error_code error;
   if (!std::filesystem::is_directory(HelpFolder(), error)) {
-    std::fprintf(stderr, Tr("%s: there is no manual: %s is not a folder\n"), MV_PACKAGE_NAME,
-                 HelpFolder().c_str());
+    std::cerr << FormatText(Tr("%s: there is no manual: %s is not a folder\n"),
+                            {MV_PACKAGE_NAME, HelpFolder()});
     return 1;
   }
   search::ManualIndex index(HelpFolder());
@@ -57,8 +57,7 @@ std::optional<int> RunProgramOption(ProgramOption option, const std::string& fir
     case ProgramOption::ListTopics:
       return ListTopics();
     case ProgramOption::Unknown:
-      std::fprintf(stderr, Tr("%s: unknown option \u201c%s\u201d\n"), MV_PACKAGE_NAME,
-                   first.c_str());
+      std::cerr << FormatText(Tr("%s: unknown option \u201c%s\u201d\n"), {MV_PACKAGE_NAME, first});
       std::cerr << UsageText(MV_PACKAGE_NAME);
       return 2;
   }

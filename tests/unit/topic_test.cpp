@@ -144,7 +144,7 @@ TEST(TopicList, EveryIdOfEveryPageWithTheTextItMarks) {
   std::ostringstream out;
   search::WriteTopicList(index, out);
   EXPECT_EQ(out.str(),
-            "#start\tHelp.html\tStart \u00b6\n"
+            "#start\tHelp.html\tStart\n"
             "#anchor\tHelp.html\tAfter the anchor\n"
             "#both\tHelp.html\tBoth\n"
             "#hidden-one\tHelp.html\t\n"

@@ -5,6 +5,7 @@
 
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/program_name.h"
 #include "platform/gtk/reader/manual_origin.h"
 #include "platform/gtk/reader/manual_path.h"
 #include "platform/gtk/reader/search/manual_index.h"
@@ -67,8 +68,10 @@ bool FileIsThere(const std::string& root, const TopicTarget& target) {
 }  // namespace
 
 void ReportRefusedTopic(const std::string& topic, const TopicTarget& target) {
-  g_printerr(Tr("%s: the topic \u201c%s\u201d is not shown: %s.\n"), g_get_prgname(), topic.c_str(),
-             target.reason.c_str());
+  // The catalogue's pattern is filled by FormatText, never handed to printf.
+  g_printerr("%s", FormatText(Tr("%s: the topic \u201c%s\u201d is not shown: %s.\n"),
+                              {ProgramName(), topic, target.reason})
+                       .c_str());
 }
 
 void OpenTopic(WebKitWebView* view, const std::string& topic) {
