@@ -5,26 +5,13 @@
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/downloads.h"
+#include "platform/gtk/reader/page_scripts.h"
 #include "platform/gtk/reader/world_script.h"
 
 namespace {
 
 constexpr char kWorld[] = "manual-viewer-download-links";
 constexpr char kHandler[] = "manualViewerDownloadLink";
-
-// The reader's own clicks (isTrusted; a key on a focused link clicks too) that the page has not
-// taken for itself, on a link of the manual's origin with a download attribute.
-constexpr char kScript[] = R"js((function () {
-  window.addEventListener("click", function (event) {
-    if (!event.isTrusted || event.button !== 0 || event.defaultPrevented) return;
-    var link = event.target instanceof Element
-        ? event.target.closest("a[href][download], area[href][download]") : null;
-    if (!link || link.protocol !== "manual-viewer:") return;
-    event.preventDefault();
-    window.webkit.messageHandlers.manualViewerDownloadLink.postMessage(
-        {href: link.href, name: link.getAttribute("download") || ""});
-  }, false);
-})();)js";
 
 std::string StringProperty(JSCValue* object, const char* name) {
   JSCValue* value = jsc_value_object_get_property(object, name);
@@ -49,7 +36,7 @@ void OnDownloadLink(WebKitUserContentManager*, WebKitJavascriptResult* result, g
 }  // namespace
 
 void AttachDownloadLinks(WebKitWebView* view) {
-  AddWorldScript(view, kScript, kWorld);
+  AddWorldScript(view, PageScript(page_script::kDownloadLinks).data(), kWorld);
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler, kWorld);
   const std::string signal = std::string("script-message-received::") + kHandler;

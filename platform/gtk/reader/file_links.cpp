@@ -4,27 +4,13 @@
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/desktop_launch.h"
+#include "platform/gtk/reader/page_scripts.h"
 #include "platform/gtk/reader/world_script.h"
 
 namespace {
 
 constexpr char kWorld[] = "manual-viewer-file-links";
 constexpr char kHandler[] = "manualViewerFileLink";
-
-// Only clicks the reader made (isTrusted), with the first or the middle button, on a link of the
-// file scheme; the link's own navigation, which WebKit would drop, is cancelled.
-constexpr char kScript[] = R"js((function () {
-  function follow(event) {
-    if (!event.isTrusted || (event.type === "click" ? event.button !== 0 : event.button !== 1))
-      return;
-    var link = event.target instanceof Element ? event.target.closest("a[href], area[href]") : null;
-    if (!link || link.protocol !== "file:") return;
-    event.preventDefault();
-    window.webkit.messageHandlers.manualViewerFileLink.postMessage(link.href);
-  }
-  document.addEventListener("click", follow, true);
-  document.addEventListener("auxclick", follow, true);
-})();)js";
 
 void OnFileLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view) {
   GuardedVoid([&] {
@@ -39,7 +25,7 @@ void OnFileLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
 }  // namespace
 
 void AttachFileLinks(WebKitWebView* view) {
-  AddWorldScript(view, kScript, kWorld);
+  AddWorldScript(view, PageScript(page_script::kFileLinks).data(), kWorld);
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler, kWorld);
   const std::string signal = std::string("script-message-received::") + kHandler;

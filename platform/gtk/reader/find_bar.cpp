@@ -6,6 +6,7 @@
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/layout_place.h"
 #include "platform/gtk/reader/find_text.h"
+#include "platform/gtk/reader/page_scripts.h"
 #include "platform/gtk/reader/reader_commands.h"
 
 namespace {
@@ -13,44 +14,6 @@ namespace {
 // The bar's scripts run in a world of their own: the page's scripts cannot see or replace what
 // they use, and they see nothing of the page's variables.
 constexpr char kFindWorld[] = "manual-viewer-find";
-
-// Puts the caret at the top of what is shown, so that a new search starts there, unless the
-// selection (the last match, say) is in sight already.
-constexpr char kStartAtView[] = R"(
-var selection = getSelection();
-if (selection.rangeCount) {
-  var box = selection.getRangeAt(0).getBoundingClientRect();
-  if ((box.width || box.height) && box.bottom > 0 && box.top < innerHeight) return true;
-}
-var caret = document.caretRangeFromPoint(innerWidth / 2, 1);
-selection.removeAllRanges();
-if (caret) selection.addRange(caret);
-return true;
-)";
-
-// The place of the selected match among all: WebKit's find controller tells the count but not
-// the place. The page's own find walks the matches from the start with the same matching rules
-// until it reaches the selected one; the selection and the scroll position are put back after.
-// 0 when the place cannot be told.
-constexpr char kMatchIndex[] = R"(
-var selection = getSelection();
-if (!selection.rangeCount) return 0;
-var current = selection.getRangeAt(0).cloneRange();
-var x = scrollX, y = scrollY;
-selection.removeAllRanges();
-var index = 0, reached = false;
-while (index < limit && find(text, matchCase != 0, false, false, false, false, false)) {
-  ++index;
-  if (selection.getRangeAt(0).compareBoundaryPoints(Range.START_TO_START, current) >= 0) {
-    reached = true;
-    break;
-  }
-}
-selection.removeAllRanges();
-selection.addRange(current);
-scrollTo(x, y);
-return reached ? index : 0;
-)";
 
 // WebKit shows the selected match as the page's selection, which is a faint grey while the focus
 // is in the bar, and every other match in yellow. While the bar is open the selection is the
@@ -61,34 +24,6 @@ return reached ? index : 0;
 constexpr char kCurrentMatchStyle[] =
     "::selection{background-color:rgba(255,150,50,.99) !important;color:#000 !important;"
     "-webkit-text-fill-color:#000 !important}";
-
-// On the results page the bar moves through the results: the link of the next (or previous)
-// result gets the page's focus, so that Enter follows it once the bar has closed, and the
-// selection, which shows it in the current match's colour. Returns the result's number in the
-// list, 0 for a page without results.
-constexpr char kStepResult[] = R"(
-var links = [];
-for (var item of document.querySelectorAll("ol > li")) {
-  var link = item.querySelector("a[href]");
-  if (link) links.push(link);
-}
-if (!links.length) return 0;
-var selection = getSelection();
-var at = links.indexOf(document.activeElement);
-if (at < 0 && selection.rangeCount) {
-  var node = selection.getRangeAt(0).startContainer;
-  at = links.findIndex(function (l) { return l.contains(node); });
-}
-if (at < 0) at = forward ? 0 : links.length - 1;
-else at = (at + (forward ? 1 : links.length - 1)) % links.length;
-var chosen = links[at];
-chosen.focus({preventScroll: true});
-chosen.scrollIntoView({block: "nearest"});
-selection.selectAllChildren(chosen);
-var item = chosen.closest("li"), list = item.parentElement;
-return item.value > 0 ? item.value
-                      : (list.start || 1) + Array.prototype.indexOf.call(list.children, item);
-)";
 
 FindBar* Self(gpointer data) { return static_cast<FindBar*>(data); }
 
@@ -322,8 +257,8 @@ void FindBar::StepResult(bool forward) {
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "forward", "d", forward ? 1.0 : 0.0);
   webkit_web_view_call_async_javascript_function(
-      view_, kStepResult, -1, g_variant_dict_end(&arguments), kFindWorld, nullptr, cancellable_,
-      &FindBar::OnIndexKnown, this);
+      view_, PageScript(page_script::kFindStepResult).data(), -1, g_variant_dict_end(&arguments),
+      kFindWorld, nullptr, cancellable_, &FindBar::OnIndexKnown, this);
 }
 
 void FindBar::Search() {
@@ -358,7 +293,8 @@ void FindBar::Search() {
   };
   auto* start = new Start{this, text, options};
   webkit_web_view_call_async_javascript_function(
-      view_, kStartAtView, -1, nullptr, kFindWorld, nullptr, cancellable_,
+      view_, PageScript(page_script::kFindStartAtView).data(), -1, nullptr, kFindWorld, nullptr,
+      cancellable_,
       +[](GObject* view, GAsyncResult* result, gpointer data) {
         Start* start = static_cast<Start*>(data);
         GuardedVoid([&] {
@@ -407,8 +343,8 @@ void FindBar::AskIndex() {
   g_variant_dict_insert(&arguments, "matchCase", "d", FindMatchesCase(searched_) ? 1.0 : 0.0);
   g_variant_dict_insert(&arguments, "limit", "d", static_cast<double>(kMaxFindMatches));
   webkit_web_view_call_async_javascript_function(
-      view_, kMatchIndex, -1, g_variant_dict_end(&arguments), kFindWorld, nullptr, cancellable_,
-      &FindBar::OnIndexKnown, this);
+      view_, PageScript(page_script::kFindMatchIndex).data(), -1, g_variant_dict_end(&arguments),
+      kFindWorld, nullptr, cancellable_, &FindBar::OnIndexKnown, this);
 }
 
 void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer self) {
