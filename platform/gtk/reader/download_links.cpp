@@ -1,8 +1,8 @@
 #include "platform/gtk/reader/download_links.h"
 
-#include <memory>
 #include <string>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/downloads.h"
 #include "platform/gtk/reader/page_scripts.h"
@@ -14,14 +14,10 @@ constexpr char kWorld[] = "manual-viewer-download-links";
 constexpr char kHandler[] = "manualViewerDownloadLink";
 
 std::string StringProperty(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  std::string text;
-  if (jsc_value_is_string(value)) {
-    const std::unique_ptr<char, decltype(&g_free)> chars(jsc_value_to_string(value), &g_free);
-    text = chars.get();
-  }
-  g_object_unref(value);
-  return text;
+  const GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+  if (!jsc_value_is_string(value.get())) return {};
+  const GCharPtr chars(jsc_value_to_string(value.get()));
+  return chars.get();
 }
 
 void OnDownloadLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/desktop_launch.h"
 #include "platform/gtk/reader/page_scripts.h"
@@ -16,9 +17,9 @@ void OnFileLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
   GuardedVoid([&] {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value)) return;
-    char* uri = jsc_value_to_string(value);
-    if (g_ascii_strncasecmp(uri, "file:", 5) == 0) OpenWithDesktop(WEBKIT_WEB_VIEW(view), uri);
-    g_free(uri);
+    const GCharPtr uri(jsc_value_to_string(value));
+    if (g_ascii_strncasecmp(uri.get(), "file:", 5) == 0)
+      OpenWithDesktop(WEBKIT_WEB_VIEW(view), uri.get());
   });
 }
 
