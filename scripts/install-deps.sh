@@ -20,6 +20,8 @@ packages=(
   # tests: a private X server and session bus, and the tools that drive the real window
   desktop-file-utils appstream dpkg-dev
   xvfb xauth dbus dbus-x11 xdotool x11-utils xclip xfwm4 imagemagick python3
+  # tests: the reader's page scripts parsed with acorn, on node
+  nodejs node-acorn
   # the viewer's watch on the Wayland display's socket (the compositor's end)
   libwayland-dev
   # tests on Wayland: a headless compositor, its screenshots and its virtual keyboard

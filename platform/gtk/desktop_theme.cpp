@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
 
 namespace {
@@ -31,37 +32,28 @@ TColor NamedColor(GtkStyleContext* style, const char* name, TColor fallback) {
 
 }  // namespace
 
-DesktopTheme::DesktopTheme()
-    : settings_(gtk_settings_get_default()), cancellable_(g_cancellable_new()) {
-  if (settings_ == nullptr) return;
-  g_object_ref(settings_);
+DesktopTheme::DesktopTheme() : cancellable_(g_cancellable_new()) {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return;
+  settings_.reset(GTK_SETTINGS(g_object_ref(settings)));
   gboolean prefer_dark = FALSE;
-  g_object_get(settings_, kPreferDark, &prefer_dark, nullptr);
+  g_object_get(settings_.get(), kPreferDark, &prefer_dark, nullptr);
   own_prefer_dark_ = prefer_dark != FALSE;
-  g_signal_connect(settings_, "notify::gtk-theme-name", G_CALLBACK(&DesktopTheme::OnSettingChanged),
-                   this);
-  g_signal_connect(settings_, "notify::gtk-application-prefer-dark-theme",
+  g_signal_connect(settings_.get(), "notify::gtk-theme-name",
+                   G_CALLBACK(&DesktopTheme::OnSettingChanged), this);
+  g_signal_connect(settings_.get(), "notify::gtk-application-prefer-dark-theme",
                    G_CALLBACK(&DesktopTheme::OnSettingChanged), this);
   ReadColors();
-  g_bus_get(G_BUS_TYPE_SESSION, cancellable_, &DesktopTheme::OnBus, this);
+  g_bus_get(G_BUS_TYPE_SESSION, cancellable_.get(), &DesktopTheme::OnBus, this);
 }
 
 DesktopTheme::~DesktopTheme() {
-  g_cancellable_cancel(cancellable_);
-  g_object_unref(cancellable_);
+  g_cancellable_cancel(cancellable_.get());
   if (read_soon_ != 0) g_source_remove(read_soon_);
-  if (gnome_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(gnome_, this);
-    g_object_unref(gnome_);
-  }
-  if (bus_ != nullptr) {
-    if (portal_signal_ != 0) g_dbus_connection_signal_unsubscribe(bus_, portal_signal_);
-    g_object_unref(bus_);
-  }
-  if (settings_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(settings_, this);
-    g_object_unref(settings_);
-  }
+  if (gnome_ != nullptr) g_signal_handlers_disconnect_by_data(gnome_.get(), this);
+  if (bus_ != nullptr && portal_signal_ != 0)
+    g_dbus_connection_signal_unsubscribe(bus_.get(), portal_signal_);
+  if (settings_ != nullptr) g_signal_handlers_disconnect_by_data(settings_.get(), this);
 }
 
 void DesktopTheme::OnSettingChanged(GObject*, GParamSpec* property, gpointer self) {
@@ -69,7 +61,7 @@ void DesktopTheme::OnSettingChanged(GObject*, GParamSpec* property, gpointer sel
     DesktopTheme* theme = Self(self);
     if (!theme->applying_ && g_strcmp0(g_param_spec_get_name(property), kPreferDark) == 0) {
       gboolean prefer_dark = FALSE;
-      g_object_get(theme->settings_, kPreferDark, &prefer_dark, nullptr);
+      g_object_get(theme->settings_.get(), kPreferDark, &prefer_dark, nullptr);
       theme->own_prefer_dark_ = prefer_dark != FALSE;
     }
     theme->ReadColorsSoon();
@@ -78,42 +70,39 @@ void DesktopTheme::OnSettingChanged(GObject*, GParamSpec* property, gpointer sel
 
 void DesktopTheme::OnBus(GObject*, GAsyncResult* result, gpointer self) {
   GuardedVoid([&] {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_finish(result, &error);
+    GErrorPtr error;
+    GDBusConnection* bus = g_bus_get_finish(result, Out(error));
     if (bus == nullptr) {
       // Cancelled with the theme gone, or no session bus: then GNOME's key alone, if any.
-      const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-      g_error_free(error);
+      const bool cancelled = g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
       if (!cancelled) Self(self)->WatchGnome();
       return;
     }
     DesktopTheme* theme = Self(self);
-    theme->bus_ = bus;
+    theme->bus_.reset(bus);
     theme->portal_signal_ = g_dbus_connection_signal_subscribe(
         bus, kPortal, kPortalSettings, "SettingChanged", kPortalPath, kAppearance,
         G_DBUS_SIGNAL_FLAGS_NONE, &DesktopTheme::OnPortalChanged, theme, nullptr);
     g_dbus_connection_call(bus, kPortal, kPortalPath, kPortalSettings, "Read",
                            g_variant_new("(ss)", kAppearance, kColorSchemeKey),
                            G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kPortalTimeoutMs,
-                           theme->cancellable_, &DesktopTheme::OnPortalRead, theme);
+                           theme->cancellable_.get(), &DesktopTheme::OnPortalRead, theme);
   });
 }
 
 void DesktopTheme::OnPortalRead(GObject* source, GAsyncResult* result, gpointer self) {
   GuardedVoid([&] {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (reply == nullptr) {
+    GErrorPtr error;
+    const GVariantPtr reply(
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, Out(error)));
+    if (!reply) {
       // No portal on this desktop, or one without the appearance settings.
-      const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-      g_error_free(error);
+      const bool cancelled = g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
       if (!cancelled) Self(self)->WatchGnome();
       return;
     }
-    GVariant* value = g_variant_get_child_value(reply, 0);
-    Self(self)->Apply(ColorSchemeFromPortal(value));
-    g_variant_unref(value);
-    g_variant_unref(reply);
+    const GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
+    Self(self)->Apply(ColorSchemeFromPortal(value.get()));
   });
 }
 
@@ -123,34 +112,30 @@ void DesktopTheme::OnPortalChanged(GDBusConnection*, const char*, const char*, c
     if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
     const char* space = nullptr;
     const char* key = nullptr;
-    GVariant* value = nullptr;
-    g_variant_get(parameters, "(&s&sv)", &space, &key, &value);
+    GVariant* raw_value = nullptr;
+    g_variant_get(parameters, "(&s&sv)", &space, &key, &raw_value);
+    const GVariantPtr value(raw_value);
     if (g_strcmp0(space, kAppearance) == 0 && g_strcmp0(key, kColorSchemeKey) == 0)
-      Self(self)->Apply(ColorSchemeFromPortal(value));
-    g_variant_unref(value);
+      Self(self)->Apply(ColorSchemeFromPortal(value.get()));
   });
 }
 
 void DesktopTheme::WatchGnome() {
   // GSettings aborts on a schema or key that is not installed, so both are looked for first.
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-  GSettingsSchema* schema =
-      source != nullptr ? g_settings_schema_source_lookup(source, kGnomeInterface, TRUE) : nullptr;
-  if (schema == nullptr) return;
-  const bool has_key = g_settings_schema_has_key(schema, kColorSchemeKey) != FALSE;
-  g_settings_schema_unref(schema);
-  if (!has_key) return;
-  gnome_ = g_settings_new(kGnomeInterface);
-  g_signal_connect(gnome_, "changed::color-scheme", G_CALLBACK(&DesktopTheme::OnGnomeChanged),
+  const GOwned<GSettingsSchema, g_settings_schema_unref> schema(
+      source != nullptr ? g_settings_schema_source_lookup(source, kGnomeInterface, TRUE) : nullptr);
+  if (!schema || !g_settings_schema_has_key(schema.get(), kColorSchemeKey)) return;
+  gnome_.reset(g_settings_new(kGnomeInterface));
+  g_signal_connect(gnome_.get(), "changed::color-scheme", G_CALLBACK(&DesktopTheme::OnGnomeChanged),
                    this);
-  OnGnomeChanged(gnome_, kColorSchemeKey, this);
+  OnGnomeChanged(gnome_.get(), kColorSchemeKey, this);
 }
 
 void DesktopTheme::OnGnomeChanged(GSettings* settings, const char*, gpointer self) {
   GuardedVoid([&] {
-    gchar* name = g_settings_get_string(settings, kColorSchemeKey);
-    Self(self)->Apply(ColorSchemeFromName(name));
-    g_free(name);
+    const GCharPtr name(g_settings_get_string(settings, kColorSchemeKey));
+    Self(self)->Apply(ColorSchemeFromName(name.get()));
   });
 }
 
@@ -159,7 +144,7 @@ void DesktopTheme::Apply(ColorScheme scheme) {
   // A preference for light leaves a theme that is dark by itself (Adwaita:dark) as it is.
   const gboolean prefer_dark = scheme == ColorScheme::PreferDark || own_prefer_dark_;
   applying_ = true;
-  g_object_set(settings_, kPreferDark, prefer_dark, nullptr);
+  g_object_set(settings_.get(), kPreferDark, prefer_dark, nullptr);
   applying_ = false;
 }
 
@@ -180,21 +165,21 @@ void DesktopTheme::ReadColors() {
   GdkScreen* screen = gdk_screen_get_default();
   if (screen == nullptr) return;
   ResetSystemColors();  // the classic values stand in for what the new theme does not name
-  GtkStyleContext* style = gtk_style_context_new();
-  GtkWidgetPath* path = gtk_widget_path_new();
-  gtk_widget_path_append_type(path, GTK_TYPE_WINDOW);
-  gtk_style_context_set_path(style, path);
-  gtk_widget_path_unref(path);
+  const GObjectPtr<GtkStyleContext> owned_style(gtk_style_context_new());
+  GtkStyleContext* style = owned_style.get();
+  {
+    const GOwned<GtkWidgetPath, gtk_widget_path_unref> path(gtk_widget_path_new());
+    gtk_widget_path_append_type(path.get(), GTK_TYPE_WINDOW);
+    gtk_style_context_set_path(style, path.get());
+  }
   gtk_style_context_set_screen(style, screen);
   // The names GTK's own themes and most others define; classic values where one is missing.
   const ThemeColors colors{NamedColor(style, "theme_bg_color", ColorToRGB(clBtnFace)),
                            NamedColor(style, "theme_fg_color", ColorToRGB(clBtnText)),
                            NamedColor(style, "theme_base_color", ColorToRGB(clWindow)),
                            NamedColor(style, "theme_text_color", ColorToRGB(clWindowText))};
-  g_object_unref(style);
   SetSystemColorsFrom(colors);
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* window = windows; window != nullptr; window = window->next)
+  const GListPtr windows(gtk_window_list_toplevels());
+  for (GList* window = windows.get(); window != nullptr; window = window->next)
     gtk_widget_queue_draw(GTK_WIDGET(window->data));
-  g_list_free(windows);
 }

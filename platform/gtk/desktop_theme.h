@@ -10,6 +10,7 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/theme_colors.h"
 
 // Lives from after gtk_init to the program's end.
@@ -36,11 +37,11 @@ class DesktopTheme {
   void ReadColorsSoon();
   void ReadColors();
 
-  GtkSettings* settings_;
-  GCancellable* cancellable_;
-  GDBusConnection* bus_ = nullptr;
+  GObjectPtr<GtkSettings> settings_;
+  GObjectPtr<GCancellable> cancellable_;
+  GObjectPtr<GDBusConnection> bus_;
   guint portal_signal_ = 0;
-  GSettings* gnome_ = nullptr;
+  GObjectPtr<GSettings> gnome_;
   guint read_soon_ = 0;
   bool own_prefer_dark_ = false;  // the reader's own GTK setting, kept when the desktop has none
   bool applying_ = false;         // our own change of that setting is not the reader's

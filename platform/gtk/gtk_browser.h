@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/core/backend.h"
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/browser_shell.h"
 #include "platform/gtk/page_process_recovery.h"
 
@@ -22,7 +23,8 @@ class GtkNativeBrowser final : public NativeBrowser {
   bool Navigate(const std::string& uri) override;
 
  private:
-  GtkWidget* view_;      // Our own reference: the view outlives its window if the core asks so.
+  GObjectPtr<GtkWidget>
+      view_;             // Our own reference: the view outlives its window if the core asks so.
   BrowserShell* shell_;  // the profile's, which outlives every browser; null for none
   PageProcessRecovery recovery_;
 };

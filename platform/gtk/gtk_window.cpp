@@ -1,7 +1,9 @@
 #include "platform/gtk/gtk_window.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/browser_profile.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/frame_extents.h"
@@ -152,12 +154,15 @@ void GtkNativeWindow::SetCaption(const std::string& caption) {
 }
 
 void GtkNativeWindow::SetIcon(const std::vector<TIconImage>& images) {
-  GList* list = nullptr;
+  std::vector<GObjectPtr<GdkPixbuf>> pixbufs;
+  GListPtr list;
   for (const TIconImage& image : images) {
-    if (GdkPixbuf* pixbuf = PixbufFromIcon(image)) list = g_list_append(list, pixbuf);
+    if (GdkPixbuf* pixbuf = PixbufFromIcon(image)) {
+      pixbufs.emplace_back(pixbuf);
+      list.reset(g_list_append(list.release(), pixbuf));
+    }
   }
-  gtk_window_set_icon_list(GTK_WINDOW(window_), list);
-  g_list_free_full(list, g_object_unref);
+  gtk_window_set_icon_list(GTK_WINDOW(window_), list.get());
 }
 
 void GtkNativeWindow::SetClientSize(int width, int height) {
@@ -220,9 +225,9 @@ void GtkNativeWindow::SetCursor(TCursor cursor) {
 void GtkNativeWindow::ApplyCursor() {
   GdkWindow* bin = gtk_layout_get_bin_window(GTK_LAYOUT(surface_));
   if (bin == nullptr) return;  // Applied on realize.
-  GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(bin), CursorName(cursor_));
-  gdk_window_set_cursor(bin, cursor);
-  if (cursor != nullptr) g_object_unref(cursor);
+  const GObjectPtr<GdkCursor> cursor(
+      gdk_cursor_new_from_name(gdk_window_get_display(bin), CursorName(cursor_)));
+  gdk_window_set_cursor(bin, cursor.get());
 }
 
 void GtkNativeWindow::FocusSelf() { gtk_window_set_focus(GTK_WINDOW(window_), nullptr); }

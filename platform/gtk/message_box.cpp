@@ -32,12 +32,11 @@ std::string ClipboardText(const std::string& caption, const std::string& text) {
 // The program's active window, if one is up: the box stays above it while it waits.
 GtkWindow* ActiveWindow() {
   GtkWindow* active = nullptr;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* item = toplevels; item != nullptr; item = item->next) {
+  const GListPtr toplevels(gtk_window_list_toplevels());
+  for (GList* item = toplevels.get(); item != nullptr; item = item->next) {
     GtkWindow* window = GTK_WINDOW(item->data);
     if (gtk_widget_get_mapped(GTK_WIDGET(window)) && gtk_window_is_active(window)) active = window;
   }
-  g_list_free(toplevels);
   return active;
 }
 
@@ -62,13 +61,12 @@ MessageBoxWindow::MessageBoxWindow(const TMessageBoxRequest& request,
   clipboard_text_ =
       ClipboardText(request.Caption, selectable.empty() ? text : text + "\n\n" + selectable);
 
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  g_object_ref_sink(window_);
-  GtkWindow* window = GTK_WINDOW(window_);
+  window_.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+  GtkWindow* window = GTK_WINDOW(window_.get());
   gtk_window_set_title(window, request.Caption.c_str());
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
   // A plain GtkWindow shows itself to screen readers as a frame; this one is a dialog.
-  atk_object_set_role(gtk_widget_get_accessible(window_), ATK_ROLE_DIALOG);
+  atk_object_set_role(gtk_widget_get_accessible(window_.get()), ATK_ROLE_DIALOG);
   gtk_window_set_modal(window, TRUE);
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
@@ -108,7 +106,7 @@ MessageBoxWindow::MessageBoxWindow(const TMessageBoxRequest& request,
   GtkWidget* ok = gtk_button_new_with_label("OK");
   gtk_container_add(GTK_CONTAINER(buttons), ok);
   gtk_box_pack_start(GTK_BOX(content), buttons, FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(window_), content);
+  gtk_container_add(GTK_CONTAINER(window_.get()), content);
 
   // The button is the default and holds the focus, so Return presses it.
   gtk_widget_set_can_default(ok, TRUE);
@@ -116,43 +114,43 @@ MessageBoxWindow::MessageBoxWindow(const TMessageBoxRequest& request,
   gtk_window_set_focus(window, ok);
 
   g_signal_connect(ok, "clicked", G_CALLBACK(&MessageBoxWindow::OnOkClicked), this);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(&MessageBoxWindow::OnDeleteEvent), this);
-  g_signal_connect(window_, "key-press-event", G_CALLBACK(&MessageBoxWindow::OnKeyPress), this);
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(&MessageBoxWindow::OnDeleteEvent),
+                   this);
+  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(&MessageBoxWindow::OnKeyPress),
+                   this);
 }
 
 MessageBoxWindow::~MessageBoxWindow() {
-  if (loop_ != nullptr) g_main_loop_unref(loop_);
-  g_signal_handlers_disconnect_by_data(window_, this);
-  gtk_widget_destroy(window_);
-  g_object_unref(window_);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  gtk_widget_destroy(window_.get());
 }
 
 void MessageBoxWindow::Run() {
   if (dismissed_) return;
   PlaceCentred();
-  gtk_widget_show_all(window_);
-  gtk_window_present(GTK_WINDOW(window_));
-  loop_ = g_main_loop_new(nullptr, FALSE);
-  g_main_loop_run(loop_);
-  gtk_widget_hide(window_);
+  gtk_widget_show_all(window_.get());
+  gtk_window_present(GTK_WINDOW(window_.get()));
+  loop_.reset(g_main_loop_new(nullptr, FALSE));
+  g_main_loop_run(loop_.get());
+  gtk_widget_hide(window_.get());
 }
 
 void MessageBoxWindow::Show(std::function<void()> dismissed) {
   on_dismissed_ = std::move(dismissed);
   PlaceCentred();
-  gtk_widget_show_all(window_);
-  gtk_window_present(GTK_WINDOW(window_));
+  gtk_widget_show_all(window_.get());
+  gtk_window_present(GTK_WINDOW(window_.get()));
 }
 
 void MessageBoxWindow::PlaceCentred() {
   // GTK's own centring leaves the window manager's frame out, which puts a titled box visibly
   // below the middle; the frame widths are asked for before the box is mapped.
-  gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(window_)));
-  gtk_widget_realize(window_);
+  gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(window_.get())));
+  gtk_widget_realize(window_.get());
   GtkRequisition size;
-  gtk_widget_get_preferred_size(window_, nullptr, &size);
-  const TFrameExtents frame = WindowFrameExtents(window_);
-  GdkDisplay* display = gtk_widget_get_display(window_);
+  gtk_widget_get_preferred_size(window_.get(), nullptr, &size);
+  const TFrameExtents frame = WindowFrameExtents(window_.get());
+  GdkDisplay* display = gtk_widget_get_display(window_.get());
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
   if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
   if (monitor == nullptr) return;  // GTK's centring stays in force.
@@ -160,16 +158,16 @@ void MessageBoxWindow::PlaceCentred() {
   gdk_monitor_get_geometry(monitor, &screen);
   const int outer_width = size.width + frame.Left + frame.Right;
   const int outer_height = size.height + frame.Top + frame.Bottom;
-  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_NONE);
-  gtk_window_move(GTK_WINDOW(window_), screen.x + (screen.width - outer_width) / 2,
+  gtk_window_set_position(GTK_WINDOW(window_.get()), GTK_WIN_POS_NONE);
+  gtk_window_move(GTK_WINDOW(window_.get()), screen.x + (screen.width - outer_width) / 2,
                   screen.y + (screen.height - outer_height) / 2);
 }
 
 void MessageBoxWindow::Dismiss() {
   dismissed_ = true;
-  if (loop_ != nullptr) g_main_loop_quit(loop_);
+  if (loop_ != nullptr) g_main_loop_quit(loop_.get());
   if (on_dismissed_) {
-    gtk_widget_hide(window_);
+    gtk_widget_hide(window_.get());
     std::exchange(on_dismissed_, nullptr)();
   }
 }

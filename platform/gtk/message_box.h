@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/backend.h"
+#include "platform/core/glib_ptr.h"
 
 // The box's text with every carriage return (alone or before a line feed) shown as a line break.
 std::string TextWithLineBreaks(const std::string& text);
@@ -40,9 +41,9 @@ class MessageBoxWindow {
   static gboolean OnDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
 
-  GtkWidget* window_ = nullptr;
+  GObjectPtr<GtkWidget> window_;  // our own reference
   GtkWidget* selectable_ = nullptr;
-  GMainLoop* loop_ = nullptr;
+  GMainLoopPtr loop_;
   bool dismissed_ = false;
   std::function<void()> on_dismissed_;
   std::string clipboard_text_;

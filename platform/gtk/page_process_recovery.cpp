@@ -5,15 +5,15 @@
 // Its own reference: the browser destroys the view before its members go.
 PageProcessRecovery::PageProcessRecovery(WebKitWebView* view)
     : view_(WEBKIT_WEB_VIEW(g_object_ref(view))) {
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&PageProcessRecovery::OnTerminated),
+  g_signal_connect(view_.get(), "web-process-terminated",
+                   G_CALLBACK(&PageProcessRecovery::OnTerminated), this);
+  g_signal_connect(view_.get(), "load-changed", G_CALLBACK(&PageProcessRecovery::OnLoadChanged),
                    this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(&PageProcessRecovery::OnLoadChanged), this);
 }
 
 PageProcessRecovery::~PageProcessRecovery() {
   // Destroying the view has dropped its handlers already when the browser goes first.
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_object_unref(view_);
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
 }
 
 void PageProcessRecovery::OnTerminated(WebKitWebView* view,

@@ -3,6 +3,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include "platform/core/glib_ptr.h"
+
 // Watches a web view for the death of its web process (a crash, the kernel's out-of-memory
 // killer, a kill from outside) and reloads the page once, so the pane shows the manual again
 // instead of staying blank. A page whose process dies again before that reload has finished is
@@ -19,6 +21,6 @@ class PageProcessRecovery {
                            gpointer self);
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
-  WebKitWebView* view_;
+  GObjectPtr<WebKitWebView> view_;
   bool reloading_ = false;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/glib_ptr.h"
 
 namespace {
 
@@ -133,13 +134,6 @@ bool AllClear(const std::uint8_t* pixels, std::ptrdiff_t stride, const TBmpHeade
   return true;
 }
 
-struct GObjectRelease {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-struct GErrorRelease {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-
 // gdk-pixbuf takes the pixels of bit-field and RLE images to start right after the masks or the
 // colour table, whatever the pixel offset says; writers that align the pixels leave a gap there.
 // Such a file is handed over with the gap closed, so every form is read from the declared offset.
@@ -161,21 +155,15 @@ CairoSurfacePtr DecodeWithPixbuf(std::span<const std::uint8_t> bytes, const TBmp
     joined = WithoutGap(bytes, h);
     bytes = joined;
   }
-  GError* createError = nullptr;
-  std::unique_ptr<GdkPixbufLoader, GObjectRelease> loader(
-      gdk_pixbuf_loader_new_with_type("bmp", &createError));
-  if (!loader) {
-    std::unique_ptr<GError, GErrorRelease> error(createError);
-    throw Invalid(name, error ? error->message : "no BMP decoder is installed");
-  }
-  GError* writeError = nullptr;
-  GError* closeError = nullptr;
+  GErrorPtr error;
+  const GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("bmp", Out(error)));
+  if (!loader) throw Invalid(name, error ? error->message : "no BMP decoder is installed");
   const bool written =
-      gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &writeError);
+      gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), Out(error));
   // Closing is needed on every path, also after a failed write, to release the decoder's state;
   // after a failed write its own complaint adds nothing.
-  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeError : nullptr);
-  std::unique_ptr<GError, GErrorRelease> error(writeError ? writeError : closeError);
+  const bool closed = written ? gdk_pixbuf_loader_close(loader.get(), Out(error))
+                              : gdk_pixbuf_loader_close(loader.get(), nullptr);
   const bool ok = written && closed;
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!ok || !pixbuf) throw Invalid(name, error ? error->message : "the decoder gave no image");

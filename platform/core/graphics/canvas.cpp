@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/glib_ptr.h"
 #include "platform/core/graphics/graphic.h"
 
 void SetCairoColor(cairo_t* cr, TColor color) {
@@ -16,13 +17,8 @@ namespace {
 // the same pixels.
 void Prepare(cairo_t* cr) { cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE); }
 
-struct LayoutRelease {
-  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
-};
-
-std::unique_ptr<PangoLayout, LayoutRelease> NewLayout(cairo_t* cr, const TFont& font,
-                                                      const std::string& text) {
-  std::unique_ptr<PangoLayout, LayoutRelease> layout(pango_cairo_create_layout(cr));
+GObjectPtr<PangoLayout> NewLayout(cairo_t* cr, const TFont& font, const std::string& text) {
+  GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
   // Font heights are pixels; a fixed 96 dpi keeps them so whatever the desktop reports.
   pango_cairo_context_set_resolution(pango_layout_get_context(layout.get()), 96.0);
   pango_layout_context_changed(layout.get());

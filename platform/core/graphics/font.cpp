@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/glib_ptr.h"
+
 PangoFontDescription* NewPangoFontDescription(const TFont& font) {
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, font.Name.c_str());
@@ -27,11 +29,9 @@ PangoFontDescription* NewPangoFontDescription(const TFont& font) {
 int FontTextHeight(const TFont& font) {
   // The layout needs a context with fixed 96 dpi, so that an absolute size stays in pixels
   // whatever the desktop says; a font map made for it needs no display.
-  std::unique_ptr<PangoFontMap, decltype(&g_object_unref)> map(pango_cairo_font_map_new(),
-                                                               g_object_unref);
+  const GObjectPtr<PangoFontMap> map(pango_cairo_font_map_new());
   pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map.get()), 96.0);
-  std::unique_ptr<PangoContext, decltype(&g_object_unref)> context(
-      pango_font_map_create_context(map.get()), g_object_unref);
+  const GObjectPtr<PangoContext> context(pango_font_map_create_context(map.get()));
   // Unhinted metrics: hinting would round ascent and descent up to whole pixels before we round
   // them to the nearest, and the answer would depend on the desktop's hinting settings.
   std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> options(

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/desktop_launch.h"
@@ -61,11 +62,11 @@ void OnChosen(GSimpleAction*, GVariant*, gpointer data) {
 // `name` tells the entry's action from the menu's others: WebKit keeps one action of a name.
 WebKitContextMenuItem* EntryItem(WebKitWebView* view, const char* name, const char* label,
                                  std::string uri, Choice choice) {
-  GSimpleAction* action = g_simple_action_new(name, nullptr);
+  const GObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
   auto* entry = new Entry{view, std::move(uri), choice};
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&entry->view));
   g_signal_connect_data(
-      action, "activate", G_CALLBACK(OnChosen), entry,
+      action.get(), "activate", G_CALLBACK(OnChosen), entry,
       [](gpointer data, GClosure*) {
         auto* gone = static_cast<Entry*>(data);
         if (gone->view != nullptr)
@@ -74,10 +75,7 @@ WebKitContextMenuItem* EntryItem(WebKitWebView* view, const char* name, const ch
         delete gone;
       },
       GConnectFlags{});
-  WebKitContextMenuItem* item =
-      webkit_context_menu_item_new_from_gaction(G_ACTION(action), label, nullptr);
-  g_object_unref(action);
-  return item;
+  return webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), label, nullptr);
 }
 
 // The viewer's entry in place of WebKit's stock one, or none for an entry to leave out.
@@ -117,8 +115,8 @@ gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*,
                        WebKitHitTestResult* hit, gpointer) {
   GuardedVoid([&] {
     // From a copy of the list: the menu's own changes as entries are swapped.
-    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
-    for (GList* at = items; at != nullptr; at = at->next) {
+    const GListPtr items(g_list_copy(webkit_context_menu_get_items(menu)));
+    for (GList* at = items.get(); at != nullptr; at = at->next) {
       auto* item = static_cast<WebKitContextMenuItem*>(at->data);
       bool leave_out = false;
       WebKitContextMenuItem* replacement =
@@ -130,7 +128,6 @@ gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*,
       }
       webkit_context_menu_remove(menu, item);
     }
-    g_list_free(items);
     // Separators left at either end or side by side by what was left out.
     for (GList* at = webkit_context_menu_get_items(menu); at != nullptr;) {
       auto* item = static_cast<WebKitContextMenuItem*>(at->data);

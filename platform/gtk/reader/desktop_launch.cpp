@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/reader_gestures.h"
@@ -27,12 +28,15 @@ std::string ShownAddress(const std::string& uri) {
 
 // What failed, by what the reader knows of the link: its file, or its scheme.
 std::string Failure(const std::string& uri, const char* why) {
-  char* scheme = g_uri_parse_scheme(uri.c_str());
-  char* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
-  GAppInfo* program = scheme != nullptr ? g_app_info_get_default_for_uri_scheme(scheme) : nullptr;
-  char* shown_path = path != nullptr ? g_filename_display_name(path) : nullptr;
+  const GCharPtr scheme_text(g_uri_parse_scheme(uri.c_str()));
+  const GCharPtr path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
+  const GObjectPtr<GAppInfo> program(
+      scheme_text ? g_app_info_get_default_for_uri_scheme(scheme_text.get()) : nullptr);
+  const GCharPtr shown_path_text(path ? g_filename_display_name(path.get()) : nullptr);
+  const char* scheme = scheme_text.get();
+  const char* shown_path = shown_path_text.get();
   std::string text;
-  if (program == nullptr && path == nullptr) {
+  if (!program && !path) {
     // Translators: %s is the scheme of a link's address, such as "mailto".
     text = scheme != nullptr
                ? FormatText(Tr("No program on this desktop opens \u201c%s\u201d links."), {scheme})
@@ -49,21 +53,16 @@ std::string Failure(const std::string& uri, const char* why) {
   } else {
     text = FormatText(Tr("The program for this link could not be started: %s"), {why});
   }
-  if (program != nullptr) g_object_unref(program);
-  g_free(shown_path);
-  g_free(path);
-  g_free(scheme);
   return text;
 }
 
 void OnLaunched(GObject*, GAsyncResult* result, gpointer data) {
   auto* launch = static_cast<Launch*>(data);
   GuardedVoid([&] {
-    GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+    GErrorPtr error;
+    if (!g_app_info_launch_default_for_uri_finish(result, Out(error))) {
       ShowReaderMessage(launch->over, Failure(launch->uri, error->message),
                         ShownAddress(launch->uri));
-      g_error_free(error);
     }
   });
   if (launch->over != nullptr)
@@ -79,12 +78,12 @@ bool OpenWithDesktop(WebKitWebView* view, const char* uri) {
   // GIO's own launch, asynchronous, so that its answer comes back here (GTK's gtk_show_uri
   // reports a failure only to the log); inside a sandbox GIO goes through the desktop's portal.
   GtkWidget* over = GTK_WIDGET(view);
-  GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(over));
-  gdk_app_launch_context_set_timestamp(context, gtk_get_current_event_time());
+  const GObjectPtr<GdkAppLaunchContext> context(
+      gdk_display_get_app_launch_context(gtk_widget_get_display(over)));
+  gdk_app_launch_context_set_timestamp(context.get(), gtk_get_current_event_time());
   auto* launch = new Launch{over, uri};
   g_object_add_weak_pointer(G_OBJECT(over), reinterpret_cast<gpointer*>(&launch->over));
-  g_app_info_launch_default_for_uri_async(uri, G_APP_LAUNCH_CONTEXT(context), nullptr, OnLaunched,
-                                          launch);
-  g_object_unref(context);
+  g_app_info_launch_default_for_uri_async(uri, G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
+                                          OnLaunched, launch);
   return true;
 }

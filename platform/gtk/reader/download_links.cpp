@@ -1,10 +1,11 @@
 #include "platform/gtk/reader/download_links.h"
 
-#include <memory>
 #include <string>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/downloads.h"
+#include "platform/gtk/reader/page_scripts.h"
 #include "platform/gtk/reader/world_script.h"
 
 namespace {
@@ -12,29 +13,11 @@ namespace {
 constexpr char kWorld[] = "manual-viewer-download-links";
 constexpr char kHandler[] = "manualViewerDownloadLink";
 
-// The reader's own clicks (isTrusted; a key on a focused link clicks too) that the page has not
-// taken for itself, on a link of the manual's origin with a download attribute.
-constexpr char kScript[] = R"js((function () {
-  window.addEventListener("click", function (event) {
-    if (!event.isTrusted || event.button !== 0 || event.defaultPrevented) return;
-    var link = event.target instanceof Element
-        ? event.target.closest("a[href][download], area[href][download]") : null;
-    if (!link || link.protocol !== "manual-viewer:") return;
-    event.preventDefault();
-    window.webkit.messageHandlers.manualViewerDownloadLink.postMessage(
-        {href: link.href, name: link.getAttribute("download") || ""});
-  }, false);
-})();)js";
-
 std::string StringProperty(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  std::string text;
-  if (jsc_value_is_string(value)) {
-    const std::unique_ptr<char, decltype(&g_free)> chars(jsc_value_to_string(value), &g_free);
-    text = chars.get();
-  }
-  g_object_unref(value);
-  return text;
+  const GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+  if (!jsc_value_is_string(value.get())) return {};
+  const GCharPtr chars(jsc_value_to_string(value.get()));
+  return chars.get();
 }
 
 void OnDownloadLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view) {
@@ -49,7 +32,7 @@ void OnDownloadLink(WebKitUserContentManager*, WebKitJavascriptResult* result, g
 }  // namespace
 
 void AttachDownloadLinks(WebKitWebView* view) {
-  AddWorldScript(view, kScript, kWorld);
+  AddWorldScript(view, PageScript(page_script::kDownloadLinks).data(), kWorld);
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler, kWorld);
   const std::string signal = std::string("script-message-received::") + kHandler;

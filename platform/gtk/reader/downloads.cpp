@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/manual_origin.h"
@@ -22,9 +23,6 @@ constexpr char kAskingKey[] = "manual-viewer-save-dialog-open";
 // On a download: the gesture it needed was taken when it was asked for.
 constexpr char kApprovedKey[] = "manual-viewer-download-approved";
 
-using GCharPtr = std::unique_ptr<gchar, decltype(&g_free)>;
-GCharPtr Owned(gchar* text) { return {text, &g_free}; }
-
 // The chosen file's path, or empty when the reader cancelled.
 using Chosen = std::function<void(const std::string& path)>;
 
@@ -34,7 +32,7 @@ std::string DownloadsFolder() {
   const char* named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   const std::string folder =
       named != nullptr ? named
-                       : Owned(g_build_filename(g_get_home_dir(), "Downloads", nullptr)).get();
+                       : GCharPtr(g_build_filename(g_get_home_dir(), "Downloads", nullptr)).get();
   if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) g_mkdir_with_parents(folder.c_str(), 0755);
   return g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR) ? folder : g_get_home_dir();
 }
@@ -76,28 +74,27 @@ class SaveQuestion {
     g_object_set_data(G_OBJECT(view_), kAskingKey, GINT_TO_POINTER(1));
     // The dialog's own question to replace has "Replace" as its default, so that Return, Return
     // replaces a file of the reader's: the viewer asks that itself.
-    dialog_ = gtk_file_chooser_native_new(Tr("Save File"), WindowOf(view),
-                                          GTK_FILE_CHOOSER_ACTION_SAVE, Tr("_Save"), Tr("_Cancel"));
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_);
+    dialog_.reset(gtk_file_chooser_native_new(
+        Tr("Save File"), WindowOf(view), GTK_FILE_CHOOSER_ACTION_SAVE, Tr("_Save"), Tr("_Cancel")));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_.get());
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
     const std::string folder = DownloadsFolder();
     gtk_file_chooser_set_current_folder(chooser, folder.c_str());
     gtk_file_chooser_set_current_name(chooser, name.c_str());
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog_), TRUE);
-    g_signal_connect(dialog_, "response", G_CALLBACK(OnResponse), this);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog_.get()), TRUE);
+    g_signal_connect(dialog_.get(), "response", G_CALLBACK(OnResponse), this);
   }
   SaveQuestion(const SaveQuestion&) = delete;
   SaveQuestion& operator=(const SaveQuestion&) = delete;
   ~SaveQuestion() {
-    g_signal_handlers_disconnect_by_data(dialog_, this);
-    g_object_unref(dialog_);
+    g_signal_handlers_disconnect_by_data(dialog_.get(), this);
     if (view_ != nullptr) {
       g_object_set_data(G_OBJECT(view_), kAskingKey, nullptr);
       g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
     }
   }
 
-  void Show() { gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog_)); }
+  void Show() { gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog_.get())); }
 
  private:
   // Ends the question with the reader's answer (empty: nothing is saved) and frees it.
@@ -110,9 +107,9 @@ class SaveQuestion {
 
   static void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto* self = static_cast<SaveQuestion*>(data);
-    const GCharPtr file = Owned(response == GTK_RESPONSE_ACCEPT
-                                    ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))
-                                    : nullptr);
+    const GCharPtr file(response == GTK_RESPONSE_ACCEPT
+                            ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))
+                            : nullptr);
     if (!file) {
       self->Finish("");
     } else if (g_file_test(file.get(), G_FILE_TEST_EXISTS)) {
@@ -123,12 +120,12 @@ class SaveQuestion {
   }
 
   void AskToReplace(const std::string& path) {
-    const GCharPtr name = Owned(g_filename_display_basename(path.c_str()));
-    const GCharPtr folder_path = Owned(g_path_get_dirname(path.c_str()));
-    const GCharPtr folder = Owned(g_filename_display_basename(folder_path.get()));
-    const GCharPtr question = Owned(g_strdup_printf(
+    const GCharPtr name(g_filename_display_basename(path.c_str()));
+    const GCharPtr folder_path(g_path_get_dirname(path.c_str()));
+    const GCharPtr folder(g_filename_display_basename(folder_path.get()));
+    const GCharPtr question(g_strdup_printf(
         Tr("A file named \u201c%s\u201d already exists. Do you want to replace it?"), name.get()));
-    const GCharPtr detail = Owned(g_strdup_printf(
+    const GCharPtr detail(g_strdup_printf(
         Tr("The file already exists in \u201c%s\u201d. Replacing it will overwrite its contents."),
         folder.get()));
     GtkWidget* box = gtk_message_dialog_new(WindowOf(view_), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
@@ -157,12 +154,12 @@ class SaveQuestion {
       self->Finish("");
       return;
     }
-    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(self->dialog_), self->replacing_.c_str());
+    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(self->dialog_.get()), self->replacing_.c_str());
     self->Show();
   }
 
   WebKitWebView* view_;
-  GtkFileChooserNative* dialog_ = nullptr;
+  GObjectPtr<GtkFileChooserNative> dialog_;
   Chosen chosen_;
   std::string replacing_;
 };
@@ -184,11 +181,10 @@ struct Copy {
 void OnCopied(GObject* source, GAsyncResult* result, gpointer data) {
   auto* copy = static_cast<Copy*>(data);
   GuardedVoid([&] {
-    GError* error = nullptr;
-    if (!g_file_copy_finish(G_FILE(source), result, &error)) {
-      const GCharPtr shown = Owned(g_filename_display_name(copy->destination.c_str()));
+    GErrorPtr error;
+    if (!g_file_copy_finish(G_FILE(source), result, Out(error))) {
+      const GCharPtr shown(g_filename_display_name(copy->destination.c_str()));
       TellNotSaved(copy->view, shown.get(), error->message);
-      g_error_free(error);
     }
   });
   if (copy->view != nullptr)
@@ -205,20 +201,21 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
     }
     const std::string folder = DownloadsFolder();
     const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-    const GCharPtr uri_name =
-        Owned(g_path_get_basename(uri != nullptr && g_str_has_prefix(uri, "data:") ? "" : uri));
-    g_object_ref(download);
+    const GCharPtr uri_name(
+        g_path_get_basename(uri != nullptr && g_str_has_prefix(uri, "data:") ? "" : uri));
+    // Kept until the question has its answer.
+    const std::shared_ptr<WebKitDownload> kept(WEBKIT_DOWNLOAD(g_object_ref(download)),
+                                               GReleaseBy<g_object_unref>());
     auto* question = new SaveQuestion(
         view,
         ProposedName(suggested != nullptr ? suggested : "", uri_name.get(), LongestName(folder)),
-        [download](const std::string& path) {
+        [kept](const std::string& path) {
           if (path.empty()) {
-            webkit_download_cancel(download);
+            webkit_download_cancel(kept.get());
           } else {
-            webkit_download_set_allow_overwrite(download, TRUE);
-            webkit_download_set_destination(download, path.c_str());
+            webkit_download_set_allow_overwrite(kept.get(), TRUE);
+            webkit_download_set_destination(kept.get(), path.c_str());
           }
-          g_object_unref(download);
         });
     question->Show();
   });
@@ -261,7 +258,7 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 
 bool SaveFileAs(WebKitWebView* view, const std::string& file, std::string_view offered) {
   if (!MayAsk(view, false)) return false;
-  const GCharPtr own_name = Owned(g_filename_display_basename(file.c_str()));
+  const GCharPtr own_name(g_filename_display_basename(file.c_str()));
   const std::string folder = DownloadsFolder();
   auto* question = new SaveQuestion(
       view, ProposedName(offered, own_name.get(), LongestName(folder)),
@@ -269,13 +266,11 @@ bool SaveFileAs(WebKitWebView* view, const std::string& file, std::string_view o
         if (path.empty()) return;
         auto* copy = new Copy{view, path};
         g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&copy->view));
-        GFile* source = g_file_new_for_path(file.c_str());
-        GFile* destination = g_file_new_for_path(path.c_str());
+        const GObjectPtr<GFile> source(g_file_new_for_path(file.c_str()));
+        const GObjectPtr<GFile> destination(g_file_new_for_path(path.c_str()));
         // Streamed by GIO, however large; the reader has confirmed replacing what is there.
-        g_file_copy_async(source, destination, G_FILE_COPY_OVERWRITE, G_PRIORITY_DEFAULT, nullptr,
-                          nullptr, nullptr, OnCopied, copy);
-        g_object_unref(destination);
-        g_object_unref(source);
+        g_file_copy_async(source.get(), destination.get(), G_FILE_COPY_OVERWRITE,
+                          G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr, OnCopied, copy);
       });
   question->Show();
   return true;
@@ -292,10 +287,9 @@ bool SaveManualUri(WebKitWebView* view, const std::string& uri, std::string_view
 }
 
 void DownloadForGesture(WebKitWebView* view, const std::string& uri) {
-  WebKitDownload* download = webkit_web_view_download_uri(view, uri.c_str());
-  if (download == nullptr) return;
-  g_object_set_data(G_OBJECT(download), kApprovedKey, GINT_TO_POINTER(1));
-  g_object_unref(download);
+  const GObjectPtr<WebKitDownload> download(webkit_web_view_download_uri(view, uri.c_str()));
+  if (!download) return;
+  g_object_set_data(G_OBJECT(download.get()), kApprovedKey, GINT_TO_POINTER(1));
 }
 
 void WatchDownloads(WebKitWebContext* context) {

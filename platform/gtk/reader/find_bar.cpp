@@ -6,6 +6,7 @@
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/layout_place.h"
 #include "platform/gtk/reader/find_text.h"
+#include "platform/gtk/reader/page_scripts.h"
 #include "platform/gtk/reader/reader_commands.h"
 
 namespace {
@@ -13,44 +14,6 @@ namespace {
 // The bar's scripts run in a world of their own: the page's scripts cannot see or replace what
 // they use, and they see nothing of the page's variables.
 constexpr char kFindWorld[] = "manual-viewer-find";
-
-// Puts the caret at the top of what is shown, so that a new search starts there, unless the
-// selection (the last match, say) is in sight already.
-constexpr char kStartAtView[] = R"(
-var selection = getSelection();
-if (selection.rangeCount) {
-  var box = selection.getRangeAt(0).getBoundingClientRect();
-  if ((box.width || box.height) && box.bottom > 0 && box.top < innerHeight) return true;
-}
-var caret = document.caretRangeFromPoint(innerWidth / 2, 1);
-selection.removeAllRanges();
-if (caret) selection.addRange(caret);
-return true;
-)";
-
-// The place of the selected match among all: WebKit's find controller tells the count but not
-// the place. The page's own find walks the matches from the start with the same matching rules
-// until it reaches the selected one; the selection and the scroll position are put back after.
-// 0 when the place cannot be told.
-constexpr char kMatchIndex[] = R"(
-var selection = getSelection();
-if (!selection.rangeCount) return 0;
-var current = selection.getRangeAt(0).cloneRange();
-var x = scrollX, y = scrollY;
-selection.removeAllRanges();
-var index = 0, reached = false;
-while (index < limit && find(text, matchCase != 0, false, false, false, false, false)) {
-  ++index;
-  if (selection.getRangeAt(0).compareBoundaryPoints(Range.START_TO_START, current) >= 0) {
-    reached = true;
-    break;
-  }
-}
-selection.removeAllRanges();
-selection.addRange(current);
-scrollTo(x, y);
-return reached ? index : 0;
-)";
 
 // WebKit shows the selected match as the page's selection, which is a faint grey while the focus
 // is in the bar, and every other match in yellow. While the bar is open the selection is the
@@ -61,34 +24,6 @@ return reached ? index : 0;
 constexpr char kCurrentMatchStyle[] =
     "::selection{background-color:rgba(255,150,50,.99) !important;color:#000 !important;"
     "-webkit-text-fill-color:#000 !important}";
-
-// On the results page the bar moves through the results: the link of the next (or previous)
-// result gets the page's focus, so that Enter follows it once the bar has closed, and the
-// selection, which shows it in the current match's colour. Returns the result's number in the
-// list, 0 for a page without results.
-constexpr char kStepResult[] = R"(
-var links = [];
-for (var item of document.querySelectorAll("ol > li")) {
-  var link = item.querySelector("a[href]");
-  if (link) links.push(link);
-}
-if (!links.length) return 0;
-var selection = getSelection();
-var at = links.indexOf(document.activeElement);
-if (at < 0 && selection.rangeCount) {
-  var node = selection.getRangeAt(0).startContainer;
-  at = links.findIndex(function (l) { return l.contains(node); });
-}
-if (at < 0) at = forward ? 0 : links.length - 1;
-else at = (at + (forward ? 1 : links.length - 1)) % links.length;
-var chosen = links[at];
-chosen.focus({preventScroll: true});
-chosen.scrollIntoView({block: "nearest"});
-selection.selectAllChildren(chosen);
-var item = chosen.closest("li"), list = item.parentElement;
-return item.value > 0 ? item.value
-                      : (list.start || 1) + Array.prototype.indexOf.call(list.children, item);
-)";
 
 FindBar* Self(gpointer data) { return static_cast<FindBar*>(data); }
 
@@ -116,26 +51,22 @@ FindBar::FindBar(WebKitWebView* view)
 
 FindBar::~FindBar() {
   // The view is being finalised: its own handlers and its find controller are gone already.
-  g_cancellable_cancel(cancellable_);
-  g_object_unref(cancellable_);
-  webkit_user_style_sheet_unref(current_match_style_);
+  g_cancellable_cancel(cancellable_.get());
   if (bar_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(bar_, this);
+    g_signal_handlers_disconnect_by_data(bar_.get(), this);
     g_signal_handlers_disconnect_by_data(entry_, this);
-    gtk_widget_destroy(bar_);
-    g_object_unref(bar_);
+    gtk_widget_destroy(bar_.get());
   }
 }
 
 void FindBar::Build() {
   GtkWidget* surface = gtk_widget_get_parent(GTK_WIDGET(view_));
   if (!GTK_IS_LAYOUT(surface)) return;
-  bar_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  g_object_ref_sink(bar_);
+  bar_.reset(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6))));
   // The window's own background: on the surface the bar would otherwise show the pane's colour.
-  gtk_style_context_add_class(gtk_widget_get_style_context(bar_), GTK_STYLE_CLASS_BACKGROUND);
-  g_object_set(bar_, "margin", 0, nullptr);
-  gtk_container_set_border_width(GTK_CONTAINER(bar_), 4);
+  gtk_style_context_add_class(gtk_widget_get_style_context(bar_.get()), GTK_STYLE_CLASS_BACKGROUND);
+  g_object_set(bar_.get(), "margin", 0, nullptr);
+  gtk_container_set_border_width(GTK_CONTAINER(bar_.get()), 4);
 
   entry_ = gtk_search_entry_new();
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 28);
@@ -154,21 +85,21 @@ void FindBar::Build() {
       TextButton(Tr("Search all pages"), Tr("Look for the text in every page of the manual"));
   GtkWidget* close = TextButton(Tr("Close"), Tr("Close the find bar (Escape)"));
 
-  gtk_box_pack_start(GTK_BOX(bar_), entry_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(bar_), previous, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(bar_), next, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(bar_), status_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(bar_), all_pages_, FALSE, FALSE, 0);
-  gtk_box_pack_end(GTK_BOX(bar_), close, FALSE, FALSE, 0);
-  gtk_widget_show_all(bar_);
+  gtk_box_pack_start(GTK_BOX(bar_.get()), entry_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(bar_.get()), previous, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(bar_.get()), next, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(bar_.get()), status_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(bar_.get()), all_pages_, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(bar_.get()), close, FALSE, FALSE, 0);
+  gtk_widget_show_all(bar_.get());
   gtk_widget_set_visible(all_pages_, static_cast<bool>(search_all_pages_));
-  gtk_widget_set_no_show_all(bar_, TRUE);
-  gtk_widget_hide(bar_);
+  gtk_widget_set_no_show_all(bar_.get(), TRUE);
+  gtk_widget_hide(bar_.get());
 
   g_signal_connect(entry_, "search-changed", G_CALLBACK(&FindBar::OnChanged), this);
   // The entry first, then the bar for the keys its buttons leave.
   g_signal_connect(entry_, "key-press-event", G_CALLBACK(&FindBar::OnKey), this);
-  g_signal_connect(bar_, "key-press-event", G_CALLBACK(&FindBar::OnKey), this);
+  g_signal_connect(bar_.get(), "key-press-event", G_CALLBACK(&FindBar::OnKey), this);
   g_signal_connect_swapped(
       previous, "clicked",
       G_CALLBACK(+[](gpointer self) { GuardedVoid([&] { Self(self)->Previous(); }); }), this);
@@ -185,7 +116,7 @@ void FindBar::Build() {
                              });
                            }),
                            this);
-  gtk_layout_put(GTK_LAYOUT(surface), bar_, 0, 0);
+  gtk_layout_put(GTK_LAYOUT(surface), bar_.get(), 0, 0);
 }
 
 std::string FindBar::Text() const {
@@ -203,8 +134,8 @@ void FindBar::Open() {
                                            gtk_widget_is_ancestor(focus, GTK_WIDGET(view_)));
     open_ = true;
     webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view_),
-                                                current_match_style_);
-    gtk_widget_show(bar_);
+                                                current_match_style_.get());
+    gtk_widget_show(bar_.get());
     Layout();
     // The last text waits, selected, for the reader to type over it or to press Enter. Searching
     // now would select the match in the page, and the page's selection, becoming the X primary
@@ -242,12 +173,11 @@ void FindBar::OpenWith(const std::string& text) {
 void FindBar::Close() {
   if (!open_) return;
   open_ = false;
-  g_cancellable_cancel(cancellable_);
-  g_object_unref(cancellable_);
-  cancellable_ = g_cancellable_new();
+  g_cancellable_cancel(cancellable_.get());
+  cancellable_.reset(g_cancellable_new());
   webkit_find_controller_search_finish(controller_);
   webkit_user_content_manager_remove_style_sheet(webkit_web_view_get_user_content_manager(view_),
-                                                 current_match_style_);
+                                                 current_match_style_.get());
   // The focus goes back before the bar hides, so GTK never moves it on by itself; to the page
   // when a result was chosen, whose link holds the page's focus.
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
@@ -256,7 +186,7 @@ void FindBar::Close() {
   } else if (GTK_IS_WINDOW(toplevel)) {
     gtk_window_set_focus(GTK_WINDOW(toplevel), nullptr);
   }
-  gtk_widget_hide(bar_);
+  gtk_widget_hide(bar_.get());
   Layout();
 }
 
@@ -309,10 +239,10 @@ void FindBar::Layout() {
   GtkAllocation page = pane_;
   if (open_ && bar_ != nullptr) {
     int height = 0;
-    gtk_widget_get_preferred_height(bar_, nullptr, &height);
+    gtk_widget_get_preferred_height(bar_.get(), nullptr, &height);
     height = std::min(height, pane_.height);
     page.height = pane_.height - height;
-    PlaceOnLayout(bar_, {pane_.x, pane_.y + page.height, pane_.width, height});
+    PlaceOnLayout(bar_.get(), {pane_.x, pane_.y + page.height, pane_.width, height});
   }
   PlaceOnLayout(GTK_WIDGET(view_), page);
 }
@@ -322,8 +252,8 @@ void FindBar::StepResult(bool forward) {
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "forward", "d", forward ? 1.0 : 0.0);
   webkit_web_view_call_async_javascript_function(
-      view_, kStepResult, -1, g_variant_dict_end(&arguments), kFindWorld, nullptr, cancellable_,
-      &FindBar::OnIndexKnown, this);
+      view_, PageScript(page_script::kFindStepResult).data(), -1, g_variant_dict_end(&arguments),
+      kFindWorld, nullptr, cancellable_.get(), &FindBar::OnIndexKnown, this);
 }
 
 void FindBar::Search() {
@@ -358,17 +288,16 @@ void FindBar::Search() {
   };
   auto* start = new Start{this, text, options};
   webkit_web_view_call_async_javascript_function(
-      view_, kStartAtView, -1, nullptr, kFindWorld, nullptr, cancellable_,
+      view_, PageScript(page_script::kFindStartAtView).data(), -1, nullptr, kFindWorld, nullptr,
+      cancellable_.get(),
       +[](GObject* view, GAsyncResult* result, gpointer data) {
         Start* start = static_cast<Start*>(data);
         GuardedVoid([&] {
-          GError* error = nullptr;
-          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-              WEBKIT_WEB_VIEW(view), result, &error);
-          if (value != nullptr) g_object_unref(value);
+          GErrorPtr error;
+          const GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+              WEBKIT_WEB_VIEW(view), result, Out(error)));
           const bool cancelled =
-              error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-          if (error != nullptr) g_error_free(error);
+              error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
           // A bar that has closed or gone, or a text typed since, asks again by itself.
           if (cancelled || start->bar->searched_ != start->text) return;
           webkit_find_controller_search(start->bar->controller_, start->text.c_str(),
@@ -407,22 +336,18 @@ void FindBar::AskIndex() {
   g_variant_dict_insert(&arguments, "matchCase", "d", FindMatchesCase(searched_) ? 1.0 : 0.0);
   g_variant_dict_insert(&arguments, "limit", "d", static_cast<double>(kMaxFindMatches));
   webkit_web_view_call_async_javascript_function(
-      view_, kMatchIndex, -1, g_variant_dict_end(&arguments), kFindWorld, nullptr, cancellable_,
-      &FindBar::OnIndexKnown, this);
+      view_, PageScript(page_script::kFindMatchIndex).data(), -1, g_variant_dict_end(&arguments),
+      kFindWorld, nullptr, cancellable_.get(), &FindBar::OnIndexKnown, this);
 }
 
 void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer self) {
   GuardedVoid([&] {
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
-                                                                            result, &error);
-    if (error != nullptr) {
-      // Cancelled: the bar closed or has gone, and `self` with it.
-      g_error_free(error);
-      return;
-    }
-    const int index = jsc_value_is_number(value) ? jsc_value_to_int32(value) : 0;
-    g_object_unref(value);
+    GErrorPtr error;
+    const GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(view), result, Out(error)));
+    // Cancelled: the bar closed or has gone, and `self` with it.
+    if (error) return;
+    const int index = jsc_value_is_number(value.get()) ? jsc_value_to_int32(value.get()) : 0;
     FindBar* bar = Self(self);
     bar->index_ = index > 0 ? static_cast<unsigned>(index) : 0;
     bar->ShowStatus();

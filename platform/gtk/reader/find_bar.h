@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/glib_ptr.h"
+
 class FindBar {
  public:
   explicit FindBar(WebKitWebView* view);
@@ -87,9 +89,10 @@ class FindBar {
 
   WebKitWebView* view_;  // Owns the policy that owns this bar.
   WebKitFindController* controller_;
-  GCancellable* cancellable_;                  // Cancels the page's answers to a bar that has gone.
-  WebKitUserStyleSheet* current_match_style_;  // In the page while the bar is open.
-  GtkWidget* bar_ = nullptr;                   // Built on the first opening; our own reference.
+  GObjectPtr<GCancellable> cancellable_;  // Cancels the page's answers to a bar that has gone.
+  // In the page while the bar is open.
+  GOwned<WebKitUserStyleSheet, webkit_user_style_sheet_unref> current_match_style_;
+  GObjectPtr<GtkWidget> bar_;  // Built on the first opening; our own reference.
   GtkWidget* entry_ = nullptr;
   GtkWidget* status_ = nullptr;
   GtkWidget* all_pages_ = nullptr;

@@ -14,19 +14,16 @@ constexpr auto kPageCapabilities = static_cast<GtkPrintCapabilities>(
 
 void ReleaseWhenFinished(WebKitPrintOperation* operation, gpointer) { g_object_unref(operation); }
 
+// A reference of its own to what the dialog keeps (the dialog's may go with it).
 template <typename T>
-void Replace(T*& kept, T* fresh) {
-  if (fresh != nullptr) g_object_ref(fresh);
-  if (kept != nullptr) g_object_unref(kept);
-  kept = fresh;
+GObjectPtr<T> Kept(T* object) {
+  return GObjectPtr<T>(object != nullptr ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
 
 }  // namespace
 
 PagePrinter::~PagePrinter() {
   if (dialog_ != nullptr) gtk_widget_destroy(dialog_);
-  Replace(settings_, static_cast<GtkPrintSettings*>(nullptr));
-  Replace(page_setup_, static_cast<GtkPageSetup*>(nullptr));
 }
 
 void PagePrinter::Show(WebKitPrintOperation* operation, GtkWindow* parent) {
@@ -38,8 +35,8 @@ void PagePrinter::Show(WebKitPrintOperation* operation, GtkWindow* parent) {
   GtkPrintUnixDialog* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
   gtk_print_unix_dialog_set_manual_capabilities(print_dialog, kPageCapabilities);
   gtk_print_unix_dialog_set_embed_page_setup(print_dialog, TRUE);
-  if (settings_ != nullptr) gtk_print_unix_dialog_set_settings(print_dialog, settings_);
-  if (page_setup_ != nullptr) gtk_print_unix_dialog_set_page_setup(print_dialog, page_setup_);
+  if (settings_) gtk_print_unix_dialog_set_settings(print_dialog, settings_.get());
+  if (page_setup_) gtk_print_unix_dialog_set_page_setup(print_dialog, page_setup_.get());
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
 
@@ -60,15 +57,13 @@ void PagePrinter::OnResponse(GtkDialog* dialog, gint response, gpointer self) {
 }
 
 void PagePrinter::Print(GtkPrintUnixDialog* dialog) {
-  GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);  // a new reference
-  Replace(settings_, settings);
-  g_object_unref(settings);
-  Replace(page_setup_, gtk_print_unix_dialog_get_page_setup(dialog));
+  settings_.reset(gtk_print_unix_dialog_get_settings(dialog));  // a new reference
+  page_setup_ = Kept(gtk_print_unix_dialog_get_page_setup(dialog));
 
   auto* operation =
       static_cast<WebKitPrintOperation*>(g_object_get_data(G_OBJECT(dialog), kOperationKey));
-  webkit_print_operation_set_print_settings(operation, settings_);
-  if (page_setup_ != nullptr) webkit_print_operation_set_page_setup(operation, page_setup_);
+  webkit_print_operation_set_print_settings(operation, settings_.get());
+  if (page_setup_) webkit_print_operation_set_page_setup(operation, page_setup_.get());
   // The job runs on after the dialog has gone; the operation lives until it is done.
   g_object_ref(operation);
   g_signal_connect(operation, "finished", G_CALLBACK(ReleaseWhenFinished), nullptr);

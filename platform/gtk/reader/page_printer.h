@@ -5,6 +5,8 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/core/glib_ptr.h"
+
 // Shows the print dialog without a loop of its own: webkit_print_operation_run_dialog would run
 // one inside the key handler that asked for it, and the program's quit request (a signal, the
 // session's end) would then wait until the reader closed the dialog. Here the dialog answers
@@ -26,6 +28,6 @@ class PagePrinter {
   void Print(GtkPrintUnixDialog* dialog);
 
   GtkWidget* dialog_ = nullptr;  // GTK's; cleared when it is destroyed
-  GtkPrintSettings* settings_ = nullptr;
-  GtkPageSetup* page_setup_ = nullptr;
+  GObjectPtr<GtkPrintSettings> settings_;
+  GObjectPtr<GtkPageSetup> page_setup_;
 };

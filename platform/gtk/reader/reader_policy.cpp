@@ -1,5 +1,6 @@
 #include "platform/gtk/reader/reader_policy.h"
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/context_menu.h"
 #include "platform/gtk/reader/desktop_launch.h"
@@ -80,9 +81,8 @@ void ReaderPolicy::Run(ReaderCommand command) {
       webkit_web_view_set_zoom_level(view_, 1.0);
       break;
     case ReaderCommand::Print: {
-      WebKitPrintOperation* operation = webkit_print_operation_new(view_);
-      Print(operation);
-      g_object_unref(operation);
+      const GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(view_));
+      Print(operation.get());
       break;
     }
     case ReaderCommand::Find:
@@ -202,20 +202,18 @@ ReaderCommand CommandOnAnyLayout(GtkWidget* widget, const GdkEventKey& event) {
   const auto state = static_cast<GdkModifierType>(event.state);
   ReaderCommand command = CommandForKey(event.keyval, state);
   if (command != ReaderCommand::None || gdk_keyval_to_unicode(event.keyval) < 0x80) return command;
-  GdkKeymapKey* keys = nullptr;
-  guint* keyvals = nullptr;
+  GOwned<GdkKeymapKey, g_free> keys;
+  GOwned<guint, g_free> keyvals;
   gint count = 0;
   if (!gdk_keymap_get_entries_for_keycode(
-          gdk_keymap_get_for_display(gtk_widget_get_display(widget)), event.hardware_keycode, &keys,
-          &keyvals, &count)) {
+          gdk_keymap_get_for_display(gtk_widget_get_display(widget)), event.hardware_keycode,
+          Out(keys), Out(keyvals), &count)) {
     return command;
   }
   for (gint i = 0; i < count && command == ReaderCommand::None; ++i) {
-    if (keys[i].level == 0 && keys[i].group != event.group)
-      command = CommandForKey(keyvals[i], state);
+    if (keys.get()[i].level == 0 && keys.get()[i].group != event.group)
+      command = CommandForKey(keyvals.get()[i], state);
   }
-  g_free(keys);
-  g_free(keyvals);
   return command;
 }
 
@@ -335,12 +333,11 @@ gboolean OnPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer self)
 
 bool ReaderTakesWindowKey(GtkWidget* surface, const GdkEventKey& event) {
   if (!GTK_IS_CONTAINER(surface)) return false;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(surface));
+  const GListPtr children(gtk_container_get_children(GTK_CONTAINER(surface)));
   ReaderPolicy* policy = nullptr;
-  for (GList* child = children; child != nullptr && policy == nullptr; child = child->next) {
+  for (GList* child = children.get(); child != nullptr && policy == nullptr; child = child->next) {
     policy = static_cast<ReaderPolicy*>(g_object_get_data(G_OBJECT(child->data), kPolicyKey));
   }
-  g_list_free(children);
   return policy != nullptr && policy->TakeWindowKey(surface, event);
 }
 

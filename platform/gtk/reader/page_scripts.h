@@ -1,0 +1,23 @@
+// The scripts the reader puts into its pages. Each is a file of its own in scripts/, where the
+// test run parses it, embedded in the executable by the build.
+#pragma once
+
+#include <string_view>
+
+namespace page_script {
+
+// Run in every frame from the document's start (see world_script.h).
+inline constexpr std::string_view kFileLinks = "file_links.js";
+inline constexpr std::string_view kDownloadLinks = "download_links.js";
+// Bodies of the functions the find bar calls in its own world, with named arguments.
+inline constexpr std::string_view kFindStartAtView = "find_start_at_view.body.js";
+inline constexpr std::string_view kFindMatchIndex = "find_match_index.body.js";
+inline constexpr std::string_view kFindStepResult = "find_step_result.body.js";
+
+inline constexpr std::string_view kAll[] = {kFileLinks, kDownloadLinks, kFindStartAtView,
+                                            kFindMatchIndex, kFindStepResult};
+
+}  // namespace page_script
+
+// The text of the embedded script of that name, ending in a NUL; empty when there is none.
+std::string_view PageScript(std::string_view name);
