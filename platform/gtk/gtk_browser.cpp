@@ -20,7 +20,7 @@ GtkNativeBrowser::GtkNativeBrowser(BrowserProfile& profile, GtkWidget* surface)
 }
 
 GtkNativeBrowser::~GtkNativeBrowser() {
-  if (shell_ != nullptr) shell_->DetachFromView(WEBKIT_WEB_VIEW(view_));
+  if (shell_ != nullptr) shell_->DetachFromView(WEBKIT_WEB_VIEW(view_.get()));
   // The page goes with its view at once, even one busy in an endless script that would never
   // notice the view's end (the page process recovery leaves a termination asked for alone).
   webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view_.get()));
