@@ -37,8 +37,9 @@ std::vector<TRect> MonitorRectangles(void (*read)(GdkMonitor*, GdkRectangle*)) {
 
 class GtkBackend final : public Backend {
  public:
-  GtkBackend()
-      : profile_(std::make_shared<BrowserProfile>()), session_end_([this] { PostQuit(); }) {}
+  explicit GtkBackend(PageNetwork page_network)
+      : profile_(std::make_shared<BrowserProfile>(page_network)),
+        session_end_([this] { PostQuit(); }) {}
   GtkBackend(const GtkBackend&) = delete;
   GtkBackend& operator=(const GtkBackend&) = delete;
   ~GtkBackend() override { posted_.Close(); }
@@ -137,5 +138,5 @@ std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBacken
   gtk_init(argc, argv);
   ChooseRenderingAfterInit();
   SurviveWindowsDestroyedElsewhere();
-  return std::make_unique<GtkBackend>();
+  return std::make_unique<GtkBackend>(options.pageNetwork);
 }

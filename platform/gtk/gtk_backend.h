@@ -5,12 +5,16 @@
 #include <string>
 
 #include "platform/core/backend.h"
+#include "platform/gtk/reader/page_network.h"
 
 // Who the program is to the desktop. The entry gives it, so it stands where the program starts.
 struct GtkBackendOptions {
   // The program's name: the windows' WM_CLASS (so the desktop entry finds them whatever the
   // executable is called) and the prefix of the messages the backend writes.
   std::string programName;
+  // What the manual's pages may reach on the network (page_network.h): nothing, unless the
+  // program is built to let them load secure and loopback resources.
+  PageNetwork pageNetwork = PageNetwork::kNone;
 };
 
 // Initialises GTK with the program's arguments (it takes the ones it knows, such as --display)
