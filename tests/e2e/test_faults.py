@@ -4,6 +4,7 @@ import os
 import signal
 import socket
 import stat
+import subprocess
 import unittest
 
 from harness import SECOND_PAGE_FILE, Session, eventually, wait_until
@@ -316,6 +317,46 @@ NEVER_LOADED_PAGE = """<!DOCTYPE html>
 <script>new Image().src = "http://127.0.0.1:%(port)d/started?t=" + Date.now();</script>
 </head><body><img src="http://127.0.0.1:%(hanging)d/never.png"></body></html>
 """
+
+
+class LongPathTest(unittest.TestCase):
+    """An executable whose path is longer than the system tells (4,096 bytes) says so."""
+
+    def test_unreadable_program_location_is_told_as_such(self):
+        with Session() as session:
+            # Made a folder at a time through descriptors: no call takes a path that long.
+            fd = os.open(session.app_dir, os.O_DIRECTORY)
+            try:
+                depth = 0
+                while depth < 4200:
+                    name = "f\u00fcr " + "d" * 200
+                    os.mkdir(name, dir_fd=fd)
+                    inner = os.open(name, os.O_DIRECTORY, dir_fd=fd)
+                    os.close(fd)
+                    fd = inner
+                    depth += len(name.encode()) + 1
+                with open(session.executable, "rb") as source, open(
+                        "manual-viewer", "wb", opener=lambda n, f: os.open(n, f, 0o755, dir_fd=fd)
+                ) as target:
+                    target.write(source.read())
+                os.mkdir("Help", dir_fd=fd)
+                with open("Help/Help.html", "w", opener=lambda n, f: os.open(n, f, dir_fd=fd)) as f:
+                    f.write("<title>Deep</title><p>Deep</p>")
+                session.viewers.append(subprocess.Popen(
+                    ["./manual-viewer"], env=session.env(), stdin=subprocess.DEVNULL,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                    preexec_fn=lambda: os.fchdir(fd), start_new_session=True))
+            finally:
+                os.close(fd)
+            box = session.wait_for_window("_NET_WM_WINDOW_TYPE_DIALOG")
+            session.wait_for_focus(box)
+            session.key("ctrl+c")
+            text = wait_until(session.clipboard, 10, "the box's text on the clipboard")
+            self.assertIn("The program's own location could not be read, so its manual cannot "
+                          "be found.", text)
+            session.key("Return")
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0)
 
 
 if __name__ == "__main__":
