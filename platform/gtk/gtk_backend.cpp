@@ -42,7 +42,12 @@ class GtkBackend final : public Backend {
         session_end_([this] { PostQuit(); }) {}
   GtkBackend(const GtkBackend&) = delete;
   GtkBackend& operator=(const GtkBackend&) = delete;
-  ~GtkBackend() override { posted_.Close(); }
+  ~GtkBackend() override {
+    posted_.Close();
+    // The browser's processes end with the profile; what they and the dialogs left empty goes.
+    profile_.reset();
+    RemoveStateFoldersMadeHere();
+  }
 
   std::unique_ptr<NativeWindow> CreateWindow(WindowHost& host) override {
     return std::make_unique<GtkNativeWindow>(host, profile_);
@@ -133,9 +138,11 @@ std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBacken
   // A stable program name gives the window a stable WM_CLASS, whatever the executable is called.
   g_set_prgname(options.programName.c_str());
   TurnOffGraphicsDiskCache();
+  NoteStateFoldersBefore();
   DoWithoutAMissingSessionBus();
   ChooseRenderingBeforeInit();
   gtk_init(argc, argv);
+  KeepDialogsFromRemembering();
   ChooseRenderingAfterInit();
   SurviveWindowsDestroyedElsewhere();
   return std::make_unique<GtkBackend>(options.pageNetwork);
