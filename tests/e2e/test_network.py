@@ -41,7 +41,9 @@ PROBES_PAGE = """<!DOCTYPE html>
 </style>
 <script src="%(http)s/script.js"></script>
 </head><body>
-<h1>Probes</h1>
+<a id="ping" href="#followed" ping="%(http)s/ping"
+  style="position: fixed; left: 0; top: 0; width: 160px; height: 80px">Ping</a>
+<h1 style="margin-top: 100px">Probes</h1>
 <img src="%(http)s/img">
 <img srcset="%(http)s/srcset 1x">
 <div id="css"></div><p id="font">Font</p>
@@ -148,7 +150,7 @@ WORKER = """onmessage = function (event) {
 PATH_PROBES = ("link-style.css", "img", "srcset", "css-url", "font.woff", "script.js", "poster",
                "video", "audio", "fetch", "fetch-post", "xhr", "beacon", "websocket",
                "eventsource", "worker-fetch", "worker-xhr", "worker-websocket",
-               "blob-worker-fetch")
+               "blob-worker-fetch")  # and "ping", when its link is followed
 
 
 class RecordingServer:
@@ -254,6 +256,9 @@ class NetworkTest(unittest.TestCase):
                 session.wait_for_focus(session.window)
                 self.wait_for_probes(session)
                 self.assert_nothing_reached("the page reached the server")
+                # A followed link's ping.
+                session.click(session.window, 80, 40)
+                self.assert_nothing_reached("a link's ping reached the server")
                 # The find bar's text selects the page's text; the page cannot send it out.
                 session.key("ctrl+f")
                 session.type("marmalade")
@@ -276,6 +281,9 @@ class NetworkTest(unittest.TestCase):
             except AssertionError as e:
                 raise AssertionError("%s; missing %r" % (
                     e, sorted(set(PATH_PROBES) - set(self.server.seen()[1])))) from None
+            session.click(session.wait_for_window(), 80, 40)
+            wait_until(lambda: "ping" in self.server.seen()[1], START_TIMEOUT,
+                       "the followed link's ping")
             self.assertNotIn("frame", self.server.seen()[1])  # the pane never frames the web
             connections, paths = self.server.seen()
             self.assertGreater(len(connections), len(paths), "no https connection was made")
