@@ -73,9 +73,11 @@ int main(int argc, char** argv) {
   // application id its desktop entry and windows carry; and the reader's behaviour in the manual
   // pane (platform/gtk/reader/) as the browsers' shell. Its window and manual pane are
   // window/Unit1.*.
-  const GtkBackendOptions options{.programName = MV_PACKAGE_NAME,
-                                  .applicationId = MV_APP_ID,
-                                  .browserShell = MakeReaderShell()};
+  const GtkBackendOptions options{
+      .programName = MV_PACKAGE_NAME,
+      .applicationId = MV_APP_ID,
+      .browserShell =
+          MakeReaderShell(MV_WEB_RESOURCES ? PageNetwork::kSecureAndLoopback : PageNetwork::kNone)};
   TakeToolkitArguments(&argc, &argv);
   std::vector<std::string> args(argv, argv + argc);
   const std::string line = CommandLineOf(args);

@@ -345,7 +345,9 @@ def make_candidates(names, build):
     """Candidates by name. A name may carry words after a colon, to measure one setting at a time:
     options for the floor ("floor:--hw=never --ephemeral") and, for any candidate, environment
     variables ("viewer:GTK_OVERLAY_SCROLLING=0")."""
-    viewer = os.path.join(build, "app", "manual-viewer")
+    # The copy built with loopback resources let in: the pages report to a listener on loopback,
+    # which the default build's pages cannot reach (it differs from it in that policy alone).
+    viewer = os.path.join(build, "app", "manual-viewer-web-resources")
     floor = os.path.join(build, "bench", "floor", "webkit-floor")
     made, missing = [], []
     for name in names:
@@ -503,7 +505,7 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
     page = write_manual(folder, listener.port, run_id, picture, page_mb)
     if cand.app_copy:
         # A copy, not a link: the viewer finds its Help folder beside its own resolved path.
-        shutil.copy2(cand.app_copy, os.path.join(folder, os.path.basename(cand.app_copy)))
+        shutil.copy2(cand.app_copy, os.path.join(folder, "manual-viewer"))
     profile = os.path.join(folder, "profile")
     argv = cand.argv_for(folder, page, profile)
     log = open(os.path.join(folder, "output.log"), "wb")

@@ -372,7 +372,9 @@ def wait_drawn(test, timeout, interval=0.002):
 
 
 def make_candidates(names, build):
-    viewer = os.path.join(build, "app", "manual-viewer")
+    # The copy built with loopback resources let in: the pages report to a listener on loopback,
+    # which the default build's pages cannot reach (it differs from it in that policy alone).
+    viewer = os.path.join(build, "app", "manual-viewer-web-resources")
     floor = os.path.join(build, "bench", "floor", "webkit-floor")
     made, missing = [], []
     for name in names:
@@ -410,7 +412,7 @@ class Run:
     def __init__(self, cand, ctx, folder, page, home):
         self.cand, self.ctx = cand, ctx
         if cand.app_copy:
-            shutil.copy2(cand.app_copy, os.path.join(folder, os.path.basename(cand.app_copy)))
+            shutil.copy2(cand.app_copy, os.path.join(folder, "manual-viewer"))
         argv = cand.argv_for(folder, page, os.path.join(folder, "profile"))
         self.log = open(os.path.join(folder, "output.log"), "wb")
         self.before = set(rb.read_proc_table())

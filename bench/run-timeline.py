@@ -40,7 +40,7 @@ def one_run(cand, session, listener, screen, scratch, home, run_id, picture, mar
     os.makedirs(folder)
     page = rb.write_manual(folder, listener.port, run_id, picture)
     if cand.app_copy:
-        shutil.copy2(cand.app_copy, os.path.join(folder, os.path.basename(cand.app_copy)))
+        shutil.copy2(cand.app_copy, os.path.join(folder, "manual-viewer"))
     marks_file = os.path.join(folder, "marks.txt")
     env = {**session.env(home), **cand.env, "LD_PRELOAD": marks_lib,
            "MV_TIMELINE_FILE": marks_file}

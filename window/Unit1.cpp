@@ -4,8 +4,10 @@
 #include "platform/core/application.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/description_reader.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/graphics/icon_file.h"
 #include "platform/core/standard_classes.h"
+#include "platform/core/translate.h"
 #include "platform/gtk/reader/topic.h"
 #include "window/startup.h"
 #include "window_files.h"
@@ -65,10 +67,18 @@ TForm1::TForm1(TComponent* owner, TFormEnvironment environment)
 void TForm1::FormCreate(TObject*) {
   if (StartupSwitch(Application->CommandLine()) == "/about")
     Application->MessageBox(kCreditsMessage);
-  AppFolder = ApplicationFolderOf(Application->ExeName());
+  const std::string executable = Application->ExeName();
+  FExecutableUnknown = executable.empty();
+  AppFolder = ApplicationFolderOf(executable);
 }
 
 void TForm1::FormShow(TObject*) {
+  // Without the executable's own path the page's location would be a relative one the browser
+  // cannot take; the reader is told what went wrong instead.
+  if (FExecutableUnknown)
+    throw ENavigationError(
+        Tr("The program's own location could not be read, so its manual "
+           "cannot be found"));
   // A topic on the command line takes the start page's place; the browser resolves it within
   // the manual (platform/gtk/reader/topic.h).
   const std::string topic = StartupTopic(Application->CommandLine());

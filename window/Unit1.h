@@ -43,6 +43,10 @@ class TForm1 : public TForm {
  private:
   template <class T>
   T* Find(const char* name);
+
+  // The system could not tell where the running executable is (its path is longer than the
+  // kernel gives out, say), so there is no application folder to find the manual in.
+  bool FExecutableUnknown = false;
 };
 
 extern TForm1* Form1;

@@ -122,6 +122,9 @@ std::string PageUri(WebKitWebContext* context, const Levers& levers) {
   if (path == nullptr) return levers.uri;
   char* folder = g_path_get_dirname(path);
   AttachManualOrigin(context, folder);
+  // The page reports to the benchmark's listener on loopback, as in the viewer it measures.
+  ManualOriginOf(context)->SetPagePolicy(
+      PageContentSecurityPolicy(PageNetwork::kSecureAndLoopback));
   std::string uri = ManualOriginOf(context)->BrowserUri(levers.uri);
   g_free(folder);
   g_free(path);

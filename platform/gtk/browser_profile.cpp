@@ -1,9 +1,30 @@
 #include "platform/gtk/browser_profile.h"
 
+#include <string>
+#include <string_view>
+
 #include "platform/gtk/browser_helpers.h"
 #include "platform/gtk/keep_no_state.h"
 #include "platform/gtk/program_name.h"
 #include "platform/gtk/sandbox_needs.h"
+
+namespace {
+
+// The features of WebKit that reach a server beside the page's policy: a preconnect opens a
+// connection and a DNS prefetch resolves a name (in the network process, with no request for
+// the policy to rule), so a page could reach anyone with them.
+void TurnOffPolicyFreeConnections(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const std::string_view id = webkit_feature_get_identifier(feature);
+    if (id == "LinkPreconnect" || id == "LinkPreconnectEarlyHints" || id == "LinkDNSPrefetch")
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+  }
+  webkit_feature_list_unref(features);
+}
+
+}  // namespace
 
 BrowserProfile::~BrowserProfile() {
   if (context_ == nullptr) return;
@@ -57,9 +78,14 @@ GtkWidget* BrowserProfile::NewWebView() {
   // Going back loads the page again (from the memory cache) instead of keeping every page left
   // alive for it: memory stays flat over a long session, and a manual's page comes back as fast.
   webkit_settings_set_enable_page_cache(settings, FALSE);
+  TurnOffPolicyFreeConnections(settings);
 
-  GtkWidget* view = GTK_WIDGET(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", settings, nullptr));
+  // The shell's policy of what a page may reach, for what a view shows that does not carry one
+  // of its own.
+  const std::string policy = shell_ ? shell_->ContentSecurityPolicy() : std::string();
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", settings,
+                              "default-content-security-policy", policy.c_str(), nullptr));
   g_object_unref(settings);
   g_object_ref_sink(view);
   return view;

@@ -17,6 +17,9 @@ class BrowserShell {
   BrowserShell& operator=(const BrowserShell&) = delete;
   virtual ~BrowserShell() = default;
 
+  // What a view's pages may reach by default (a Content-Security-Policy), or empty for no limit;
+  // it is fixed when the view is made.
+  virtual std::string ContentSecurityPolicy() = 0;
   // The browsers' web context, before its first web view exists.
   virtual void AttachToContext(WebKitWebContext* context) = 0;
   // A new web view, placed on its window's surface (a GtkLayout), before it loads anything.

@@ -44,7 +44,12 @@ class GtkBackend final : public Backend {
         session_end_([this] { PostQuit(); }) {}
   GtkBackend(const GtkBackend&) = delete;
   GtkBackend& operator=(const GtkBackend&) = delete;
-  ~GtkBackend() override { posted_.Close(); }
+  ~GtkBackend() override {
+    posted_.Close();
+    // The browser's processes end with the profile; what they and the dialogs left empty goes.
+    profile_.reset();
+    RemoveStateFoldersMadeHere();
+  }
 
   std::unique_ptr<NativeWindow> CreateWindow(WindowHost& host) override {
     return std::make_unique<GtkNativeWindow>(host, profile_);
@@ -149,8 +154,10 @@ void PrepareForSessionBus(const GtkBackendOptions& options) { PrepareProcess(opt
 std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBackendOptions& options) {
   PrepareProcess(options);
   TurnOffGraphicsDiskCache();
+  NoteStateFoldersBefore();
   ChooseRenderingBeforeInit();
   gtk_init(argc, argv);
+  KeepDialogsFromRemembering();
   // gtk_init makes the class from the name with its first letter in capitals; the id as it is.
   gdk_set_program_class(DesktopName(options).c_str());
   ChooseRenderingAfterInit();

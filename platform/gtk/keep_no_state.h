@@ -7,6 +7,11 @@
 //   XDG_CACHE_HOME/mesa_shader_cache, which stays there.
 // - WebKit's sandbox launcher notes each sandboxed process it starts for the desktop portal, in
 //   XDG_RUNTIME_DIR/.flatpak/webkit-<program's pid>-<n>/bwrapinfo.json, and never removes them.
+// And some leave folders behind, empty once the program is done with them: the sandbox's
+// .flatpak/ and webkitgtk/ (its D-Bus proxy's sockets) and dconf's change flag dconf/user in the
+// runtime folder (which GLib puts in the cache folder, ~/.cache, when XDG_RUNTIME_DIR is unset),
+// and GTK's file dialogs' ~/.config/gtk-3.0 and ~/.local/share, with an empty list of recent files
+// there (GTK writes one even with recent files turned off).
 #pragma once
 
 // Turns off the disk caches of the graphics stack for this process and every process it starts.
@@ -16,3 +21,16 @@ void TurnOffGraphicsDiskCache();
 // Removes the sandbox's notes about this process's web processes. Call once they are no longer
 // needed, after the last web context is gone.
 void RemoveSandboxInstanceNotes();
+
+// Notes which of the folders the libraries may leave behind exist now. Call before gtk_init,
+// before any library has touched them.
+void NoteStateFoldersBefore();
+
+// Keeps GTK's file dialogs from remembering: no list of recently used files
+// (recently-used.xbel), no settings of theirs written to dconf. Call after gtk_init.
+void KeepDialogsFromRemembering();
+
+// Removes those of the noted folders (and dconf's flag file) that did not exist before, where
+// they are empty: anything left in them is someone else's. Call at the end, once the web
+// processes and the dialogs are gone.
+void RemoveStateFoldersMadeHere();

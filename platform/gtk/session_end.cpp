@@ -29,6 +29,7 @@ int OnDisplayIoError(Display*) { EndAfterDisplayLoss(); }
 void EndAfterDisplayLoss() {
   EndBrowserHelpers(kHelperPatience);
   RemoveSandboxInstanceNotes();
+  RemoveStateFoldersMadeHere();
   // Plain stdio, not GLib's log: a log handler of a library may still try the display.
   std::fprintf(stderr, "%s: the connection to the display was lost; ending\n", ProgramName());
   std::fflush(stderr);

@@ -25,7 +25,12 @@ import unittest
 import urllib.parse
 import zlib
 
-EXECUTABLE = os.environ.get("MV_EXECUTABLE", "")
+# The viewer as built. The program built with it that lets pages load loopback resources
+# (app/CMakeLists.txt) is what the sessions run by default: the test manual's pages report to a
+# listener on loopback, which the default build's pages cannot reach.
+BUILT_EXECUTABLE = os.environ.get("MV_EXECUTABLE", "")
+_WEB_RESOURCES = os.path.join(os.path.dirname(BUILT_EXECUTABLE), "manual-viewer-web-resources")
+EXECUTABLE = _WEB_RESOURCES if os.path.isfile(_WEB_RESOURCES) else BUILT_EXECUTABLE
 # "x11" or "wayland": the display server every Session of this run starts.
 DISPLAY_SERVER = os.environ.get("MV_DISPLAY_SERVER", "x11")
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
@@ -183,7 +188,8 @@ class Session:
     """
 
     def __init__(self, window_manager=True, help_page=True, app_folder=("Mänual dir ü",),
-                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT), display_server=None, scale=1):
+                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT), display_server=None, scale=1,
+                 executable=None):
         # "weston" is a second, plainer Wayland compositor: one that leaves the window's title bar
         # to the program, as GNOME does. It shows other clients nothing of its windows, so only
         # what the page reports and the viewer's exit can be watched there.
@@ -195,6 +201,7 @@ class Session:
         self.scale = scale  # of sway's output (device pixels per GDK pixel); X11 ignores it
         self._help_page = help_page
         self._app_folder = app_folder
+        self._built_executable = executable or EXECUTABLE  # copied into the app folder
         self._processes = []  # stopped in reverse order on exit
         self.viewers = []  # every viewer started; the last one is `viewer`
         self._logs = []
@@ -212,8 +219,9 @@ class Session:
         return self
 
     def _start(self):
-        if not EXECUTABLE or not os.path.isfile(EXECUTABLE):
-            raise AssertionError("MV_EXECUTABLE does not name the built viewer: %r" % EXECUTABLE)
+        if not self._built_executable or not os.path.isfile(self._built_executable):
+            raise AssertionError("MV_EXECUTABLE does not name the built viewer: %r"
+                                 % self._built_executable)
         self.root = tempfile.mkdtemp(prefix="mv-e2e-")
         self.app_dir = os.path.join(self.root, *self._app_folder)
         self.home = os.path.join(self.root, "home")
@@ -221,7 +229,7 @@ class Session:
         for folder in (self.app_dir, self.home, self.cwd):
             os.makedirs(folder)
         self.executable = os.path.join(self.app_dir, "manual-viewer")
-        shutil.copy2(EXECUTABLE, self.executable)
+        shutil.copy2(self._built_executable, self.executable)
 
         self.listener = PageListener()
         if self._help_page:

@@ -4,9 +4,10 @@ import os
 import signal
 import socket
 import stat
+import subprocess
 import unittest
 
-from harness import SECOND_PAGE_FILE, Session, eventually, wait_until
+from harness import SECOND_PAGE_FILE, START_TIMEOUT, Session, eventually, wait_until
 
 # Every folder a program may keep state in, each given its own empty folder.
 STATE_FOLDERS = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
@@ -35,16 +36,17 @@ Next page</a></body></html>
 """
 CONSOLE_MARKER = "console-line-from-the-manual"
 
-# What the runtime folder (a per-login tmpfs, emptied at log-out) may hold afterwards, none of it
-# data of ours: the folders WebKit's sandbox shares with every other sandboxed program of the
-# session (our notes and sockets in them are gone), and dconf's one-byte change flag, which every
-# dconf reader of the session shares; it comes from the proxy look-up of the network process,
-# which only a viewer that ignored the desktop's proxy settings would avoid.
-SHARED_RUNTIME_ENTRIES = {
-    os.path.join("XDG_RUNTIME_DIR", path): kinds for path, kinds in (
-        (".flatpak", {"empty folder"}), ("webkitgtk", {"empty folder"}), ("dconf", {"folder"}),
-        (os.path.join("dconf", "user"), {"1 bytes", "2 bytes"}))}
-
+# A start page with a link to a file the pane cannot show, which the viewer offers to save.
+SAVING_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Saving manual</title>
+<script>
+window.addEventListener("load", function () {
+  new Image().src = "http://127.0.0.1:%(port)d/loaded";
+});
+</script></head>
+<body><a href="sample.tar.gz" style="position: fixed; left: 0; top: 0; width: 160px; height: 80px">
+Sample</a></body></html>
+"""
 
 def everything_under(folder):
     """Every path below folder, relative, with what it is: 'empty folder', 'folder' or its size."""
@@ -122,13 +124,53 @@ class NoStateTest(unittest.TestCase):
             for name, folder in folders.items():
                 for path, what in everything_under(folder).items():
                     written[os.path.join(name, path)] = what
-            kept = {path: what for path, what in written.items()
-                    if what not in SHARED_RUNTIME_ENTRIES.get(path, ())}
-            self.assertEqual(kept, {})
+            # The sandbox's folders and dconf's flag in the runtime folder were made by the
+            # viewer (the folder was empty), so they are gone too.
+            self.assertEqual(written, {})
             self.assertEqual(everything_under(session.app_dir), app_folder_before)
             self.assertEqual(everything_under(session.cwd), {})
             # What the page says on its console is not the program's output.
             self.assertNotIn(CONSOLE_MARKER, session.viewer_output())
+
+
+    def test_a_save_without_a_runtime_folder_leaves_only_the_saved_file(self):
+        # No XDG folder is set, so everything falls back into HOME (the runtime folder into
+        # ~/.cache); a file saved through the dialog is the one thing that may stay.
+        with Session(window_manager=False) as session:
+            help_dir = os.path.join(session.app_dir, "Help")
+            with open(os.path.join(help_dir, "Help.html"), "w", encoding="utf-8") as f:
+                f.write(SAVING_PAGE % {"port": session.listener.port})
+            with open(os.path.join(help_dir, "sample.tar.gz"), "wb") as f:
+                f.write(b"\x1f\x8b" + bytes(range(256)) * 16)
+            session.start_viewer(extra_env={"XDG_RUNTIME_DIR": None})
+            window = session.wait_for_window()
+            session.listener.wait_for("loaded")
+            session.click(window, 80, 40)
+            dialog = wait_until(lambda: session.windows("Save File"), START_TIMEOUT,
+                                "the save dialog")[0]
+            session.wait_for_focus(dialog)
+            session.key("Return")
+
+            def saved():
+                return [path for path in everything_under(session.home)
+                        if os.path.basename(path) == "sample.tar.gz"]
+            wait_until(saved, START_TIMEOUT, "the file to be saved")
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
+            session.wait_for_no_leftovers()
+            # Not the viewer's: the session's accessibility bus (its launcher, a service of the
+            # session bus, keeps its socket there), and GStreamer's registry of the installed
+            # plugins, which every GStreamer program of the reader shares.
+            others = [os.path.join(".cache", "at-spi"), os.path.join(".cache", "gstreamer-1.0")]
+            kept = [path for path in saved()
+                    + [p for p in everything_under(session.home) if p.startswith(tuple(others))]]
+            folders = set()
+            for path in kept:
+                while os.path.dirname(path):
+                    path = os.path.dirname(path)
+                    folders.add(path)
+            self.assertEqual({path: what for path, what in everything_under(session.home).items()
+                              if path not in kept and path not in folders}, {})
 
 
 class PageProcessTest(unittest.TestCase):
@@ -320,6 +362,46 @@ NEVER_LOADED_PAGE = """<!DOCTYPE html>
 <script>new Image().src = "http://127.0.0.1:%(port)d/started?t=" + Date.now();</script>
 </head><body><img src="http://127.0.0.1:%(hanging)d/never.png"></body></html>
 """
+
+
+class LongPathTest(unittest.TestCase):
+    """An executable whose path is longer than the system tells (4,096 bytes) says so."""
+
+    def test_unreadable_program_location_is_told_as_such(self):
+        with Session() as session:
+            # Made a folder at a time through descriptors: no call takes a path that long.
+            fd = os.open(session.app_dir, os.O_DIRECTORY)
+            try:
+                depth = 0
+                while depth < 4200:
+                    name = "f\u00fcr " + "d" * 200
+                    os.mkdir(name, dir_fd=fd)
+                    inner = os.open(name, os.O_DIRECTORY, dir_fd=fd)
+                    os.close(fd)
+                    fd = inner
+                    depth += len(name.encode()) + 1
+                with open(session.executable, "rb") as source, open(
+                        "manual-viewer", "wb", opener=lambda n, f: os.open(n, f, 0o755, dir_fd=fd)
+                ) as target:
+                    target.write(source.read())
+                os.mkdir("Help", dir_fd=fd)
+                with open("Help/Help.html", "w", opener=lambda n, f: os.open(n, f, dir_fd=fd)) as f:
+                    f.write("<title>Deep</title><p>Deep</p>")
+                session.viewers.append(subprocess.Popen(
+                    ["./manual-viewer"], env=session.env(), stdin=subprocess.DEVNULL,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                    preexec_fn=lambda: os.fchdir(fd), start_new_session=True))
+            finally:
+                os.close(fd)
+            box = session.wait_for_window("_NET_WM_WINDOW_TYPE_DIALOG")
+            session.wait_for_focus(box)
+            session.key("ctrl+c")
+            text = wait_until(session.clipboard, 10, "the box's text on the clipboard")
+            self.assertIn("The program's own location could not be read, so its manual cannot "
+                          "be found.", text)
+            session.key("Return")
+            session.viewer.send_signal(signal.SIGTERM)
+            self.assertEqual(session.wait_for_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -30,6 +30,19 @@ def tone(path, seconds=2.0, rate=8000):
         out.writeframes(frames)
 
 
+LONG_SECONDS = 640  # 10 MB at 8,000 16-bit samples a second
+
+
+def silence(path, seconds, rate=8000):
+    """A mono 16-bit WAV file of silence."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(bytes(2 * rate * seconds))
+
+
 def clip(path, frames=30, rate=15):
     """A small VP8 video in WebM, made by GStreamer's own tools."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -148,6 +161,65 @@ class MediaTest(unittest.TestCase):
             self.assertEqual([q for q in session.listener.reports("media")
                               if q["name"].startswith("out-") and q["event"] != "error"], [])
 
+
+# Two elements of one file, and one that must wait for its play.
+SHARING_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Sharing</title>
+<script>
+function report(what, fields) {
+  var query = Object.keys(fields).map(function (k) {
+    return k + "=" + encodeURIComponent(String(fields[k]).slice(0, 300));
+  }).join("&");
+  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?" + query;
+}
+</script></head><body>
+<button id="play" style="position: fixed; left: 0; top: 0; width: 160px; height: 80px">Play</button>
+<audio id="first" preload="auto" src="sound/shared.wav" muted></audio>
+<audio id="second" preload="auto" src="sound/shared.wav" muted></audio>
+<audio id="lazy" preload="none" src="sound/lazy.wav" muted></audio>
+<script>
+var first = document.getElementById("first"), second = document.getElementById("second");
+var lazy = document.getElementById("lazy"), ready = 0;
+function shared() {
+  if (++ready < 2) return;
+  // Long enough for a fetch of the lazy one to have shown up, were one made.
+  setTimeout(function () {
+    report("shared", {first: first.currentSrc, second: second.currentSrc, duration: first.duration,
+                      lazyBlob: lazy.currentSrc.indexOf("blob:") === 0});
+  }, 1000);
+}
+first.addEventListener("canplay", shared, {once: true});
+second.addEventListener("canplay", shared, {once: true});
+lazy.addEventListener("playing", function () { report("lazy", {src: lazy.currentSrc}); });
+document.getElementById("play").addEventListener("click", function () {
+  lazy.play().catch(function () {});
+});
+</script></body></html>
+"""
+
+
+class MediaLoadingTest(unittest.TestCase):
+    def test_one_fetch_per_file_and_none_before_a_play_where_preload_says_none(self):
+        with Session(help_page=False) as session:
+            help_dir = os.path.join(session.app_dir, "Help")
+            # Longer than one slice of the viewer's fetch (8 MiB), so it comes in two.
+            silence(os.path.join(help_dir, "sound", "shared.wav"), LONG_SECONDS)
+            tone(os.path.join(help_dir, "sound", "lazy.wav"))
+            write(os.path.join(help_dir, "Help.html"),
+                  SHARING_PAGE % {"port": session.listener.port})
+            session.start_viewer()
+            report = session.listener.wait_for("shared")
+            # Both elements play one blob of the file: each fetch of a file makes a blob: URL
+            # of its own.
+            self.assertTrue(report["first"].startswith("blob:"), report)
+            self.assertEqual(report["first"], report["second"])
+            self.assertAlmostEqual(float(report["duration"]), LONG_SECONDS, delta=1)
+            # preload="none": its file is not fetched until the reader plays it; then it plays.
+            self.assertEqual(report["lazyBlob"], "false")
+            session.click(session.wait_for_window(), 80, 40)
+            lazy = session.listener.wait_for("lazy")
+            self.assertTrue(lazy["src"].startswith("blob:"), lazy)
+            self.assertNotEqual(lazy["src"], report["first"])
 
 if __name__ == "__main__":
     unittest.main()

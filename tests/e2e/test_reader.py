@@ -12,6 +12,7 @@ import stat
 import subprocess
 import unittest
 
+import accessibility as a11y
 from harness import START_TIMEOUT, Session, eventually, wait_until
 
 PAGE = """<!DOCTYPE html>
@@ -322,21 +323,15 @@ class InstalledBundleTest(unittest.TestCase):
             prefix = os.path.join(session.root, "pre fix ü")
             subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
                            stdout=subprocess.DEVNULL)
-            # The installed start page tells the listener when it has loaded.
-            start_page = os.path.join(prefix, "lib", "manual-viewer", "Help", "Help.html")
-            with open(start_page, encoding="utf-8") as f:
-                html = f.read()
-            beacon = ('<script>window.addEventListener("load", function () { new Image().src = '
-                      '"http://127.0.0.1:%d/loaded?title=" + encodeURIComponent(document.title);'
-                      ' });</script>\n' % session.listener.port)
-            self.assertIn("</head>", html)
-            with open(start_page, "w", encoding="utf-8") as f:
-                f.write(html.replace("</head>", beacon + "</head>", 1))
-
             session.executable = os.path.join(prefix, "bin", "manual-viewer")
             session.start_viewer()
             session.wait_for_window()
-            self.assertEqual(session.listener.wait_for("loaded")["title"], "User's Manual")
+            # The installed program is the default build, whose pages reach no listener: the
+            # start page shows on the accessibility bus.
+            def shown():
+                return [d["name"] for d in a11y.find(a11y.tree(session), role="document web")]
+            wait_until(lambda: "User's Manual" in shown(), START_TIMEOUT,
+                       "the installed start page on the accessibility bus")
             session.viewer.send_signal(signal.SIGTERM)
             self.assertEqual(session.wait_for_exit(), 0)
 

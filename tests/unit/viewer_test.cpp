@@ -139,6 +139,20 @@ TEST(Viewer, RefusedNavigationIsReportedAndTheWindowStillShows) {
             "Cannot navigate to \"Help/Help.html\": it is neither an absolute path nor a URI.");
 }
 
+TEST(Viewer, UnreadableExecutablePathIsReportedAsSuchAndTheWindowStillShows) {
+  TestBackend backend;
+  backend.executablePath = "";  // what the backend gives when the system cannot tell it
+  RunWith(backend, {"manual-viewer"}, [&](TestWindow& w) {
+    EXPECT_TRUE(w.visible);
+    EXPECT_TRUE(w.browsers[0]->navigations.empty());
+    w.PressKey(vk::Escape);
+  });
+  ASSERT_EQ(backend.messageBoxes.size(), 1u);
+  EXPECT_EQ(backend.messageBoxes[0].Icon, TMsgDlgType::mtError);
+  EXPECT_EQ(backend.messageBoxes[0].Text,
+            "The program's own location could not be read, so its manual cannot be found.");
+}
+
 TEST(Viewer, BrowserRefusalIsReportedAndTheWindowStillShows) {
   TestBackend backend;
   backend.browsersRefuse = true;

@@ -16,6 +16,7 @@
 #include "platform/gtk/reader/bounded_stream.h"
 #include "platform/gtk/reader/manual_path.h"
 #include "platform/gtk/reader/page_language.h"
+#include "platform/gtk/reader/page_network.h"
 #include "platform/gtk/reader/regular_file.h"
 #include "platform/gtk/reader/topic_opener.h"
 
@@ -34,6 +35,18 @@ struct GFreeString {
   void operator()(char* text) const { g_free(text); }
 };
 using GString_ = std::unique_ptr<char, GFreeString>;
+
+// What the page may reach, on every response of the origin (pages, workers, the viewer's pages):
+// a worker is ruled by the policy of its own script's response. A request whose view is not known
+// gets the closed policy.
+void AddPagePolicy(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const ManualOrigin* origin =
+      view != nullptr ? ManualOriginOf(webkit_web_view_get_context(view)) : nullptr;
+  const std::string policy =
+      origin != nullptr ? origin->PagePolicy() : PageContentSecurityPolicy(PageNetwork::kNone);
+  soup_message_headers_replace(headers, "Content-Security-Policy", policy.c_str());
+}
 
 // A path within the manual as the reader can read it: bytes that are not UTF-8 shown as
 // replacement characters, the HTML's special characters escaped.
@@ -85,6 +98,7 @@ void FinishWithBytes(WebKitURISchemeRequest* request, int status, const std::str
   // WebKit shows the page only the headers given here, not the content type set above.
   if (headers == nullptr) headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+  AddPagePolicy(request, headers);
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
@@ -197,6 +211,7 @@ void ServeFile(WebKitURISchemeRequest* request, const std::string& file,
   GRef<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(body.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
+  AddPagePolicy(request, headers);
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }

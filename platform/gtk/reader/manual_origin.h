@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gtk/reader/page_network.h"
+
 // A request for a page the viewer makes itself: manual-viewer://viewer/<name>?<query>.
 struct ViewerPageRequest {
   std::string_view name;   // decoded, "/" between segments
@@ -58,6 +60,9 @@ class ManualOrigin {
   explicit ManualOrigin(std::string root) : root_(std::move(root)) {}
 
   const std::string& Root() const { return root_; }
+  // The Content-Security-Policy of every response (page_network.h); closed until set.
+  const std::string& PagePolicy() const { return page_policy_; }
+  void SetPagePolicy(std::string policy) { page_policy_ = std::move(policy); }
   // Pages of the viewer by their exact name ("search"), replacing an earlier one of that name.
   void AddViewerPage(std::string name, ViewerPageSource source);
   static std::string ViewerPageUri(std::string_view name);
@@ -72,6 +77,7 @@ class ManualOrigin {
 
  private:
   std::string root_;
+  std::string page_policy_ = PageContentSecurityPolicy(PageNetwork::kNone);
   std::map<std::string, ViewerPageSource, std::less<>> pages_;
 };
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/gtk/reader/manual_origin.h"
+#include "platform/gtk/reader/page_network.h"
 #include "platform/gtk/reader/reader_policy.h"
 #include "platform/gtk/reader/single_instance.h"
 #include "platform/gtk/reader/topic.h"
@@ -12,10 +13,17 @@ namespace {
 
 class ReaderShell final : public BrowserShell {
  public:
+  explicit ReaderShell(PageNetwork network) : network_(network) {}
+
+  // The origin's responses carry the same policy; this one rules what a view shows that does not
+  // come from the origin.
+  std::string ContentSecurityPolicy() override { return PageContentSecurityPolicy(network_); }
+
   void AttachToContext(WebKitWebContext* context) override {
     // The manual is served from an origin of its own, so that its pages may read their own
     // files and nothing else; its scheme must be known before the first web view.
     AttachManualOrigin(context);
+    ManualOriginOf(context)->SetPagePolicy(PageContentSecurityPolicy(network_));
   }
 
   void AttachToView(WebKitWebView* view) override { AttachReaderPolicy(view); }
@@ -43,8 +51,13 @@ class ReaderShell final : public BrowserShell {
   bool TakesWindowKey(GtkWidget* surface, const GdkEventKey& event) override {
     return ReaderTakesWindowKey(surface, event);
   }
+
+ private:
+  PageNetwork network_;
 };
 
 }  // namespace
 
-std::shared_ptr<BrowserShell> MakeReaderShell() { return std::make_shared<ReaderShell>(); }
+std::shared_ptr<BrowserShell> MakeReaderShell(PageNetwork network) {
+  return std::make_shared<ReaderShell>(network);
+}
