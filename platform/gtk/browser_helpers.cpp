@@ -1,5 +1,6 @@
 #include "platform/gtk/browser_helpers.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -95,11 +97,10 @@ class HeldProcess {
 
 struct Found {
   std::vector<HeldProcess> processes;
-  bool leads_to_proxy = false;  // the subtree holds the D-Bus proxy
+  std::vector<pid_t> proxies;  // the sandbox's D-Bus proxies, as this process's children see them
 };
 
-// The helpers below `parent`, depth first. A sandbox counts with the proxy's when the proxy runs
-// inside it: that chain is left to end with the proxy.
+// The helpers below `parent`, depth first.
 Found HelpersBelow(pid_t parent) {
   Found found;
   for (pid_t child : ChildrenOf(parent)) {
@@ -114,13 +115,51 @@ Found HelpersBelow(pid_t parent) {
     // descriptor holds must still be the one seen, below the same parent.
     const std::optional<ProcessInfo> now = ReadProcess(child);
     if (!now || now->parent != parent || now->name != seen->name) continue;
+    if (kind == Helper::kProxy) found.proxies.push_back(child);
+    found.processes.push_back(std::move(held));
     Found below = HelpersBelow(child);
-    const bool proxy = kind == Helper::kProxy || below.leads_to_proxy;
-    found.leads_to_proxy = found.leads_to_proxy || proxy;
-    if (!proxy) found.processes.push_back(std::move(held));
     for (HeldProcess& process : below.processes) found.processes.push_back(std::move(process));
+    found.proxies.insert(found.proxies.end(), below.proxies.begin(), below.proxies.end());
   }
   return found;
+}
+
+// The pipes a process holds open, by inode ("pipe:[INODE]" in /proc/PID/fd).
+std::set<std::string> PipesOf(const std::string& fd_folder) {
+  std::set<std::string> pipes;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fd_folder, error)) {
+    std::error_code unreadable;
+    const std::string target = std::filesystem::read_symlink(entry.path(), unreadable).string();
+    if (!unreadable && target.rfind("pipe:", 0) == 0) pipes.insert(target);
+  }
+  return pipes;
+}
+
+// The sandbox's D-Bus proxy runs until the pipe it was given as its lifeline (xdg-dbus-proxy
+// --fd) is closed on WebKit's side; then it removes its sockets from the runtime folder and ends.
+// Killed instead, it would leave them there, and waited for only after the program's own end, they
+// would still be there when the program removes the folders it made. WebKit keeps its end open
+// for the process's life, so the program closes it: our end of each such pipe is pointed at
+// /dev/null, which closes it while the descriptor stays valid for WebKit, should it close it later.
+void ReleaseProxies(const std::vector<pid_t>& proxies) {
+  std::set<std::string> lifelines;
+  for (pid_t proxy : proxies) {
+    const std::set<std::string> pipes = PipesOf("/proc/" + std::to_string(proxy) + "/fd");
+    lifelines.insert(pipes.begin(), pipes.end());
+  }
+  if (lifelines.empty()) return;
+  const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null < 0) return;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::error_code unreadable;
+    const std::string target = std::filesystem::read_symlink(entry.path(), unreadable).string();
+    if (unreadable || lifelines.count(target) == 0) continue;
+    const int fd = std::stoi(entry.path().filename().string());
+    if (fd != null) dup3(null, fd, O_CLOEXEC);
+  }
+  close(null);
 }
 
 // Waits until every process has ended (its pidfd turns readable) or the deadline passes; true
@@ -150,6 +189,7 @@ void EndBrowserHelpers(std::chrono::milliseconds patience) {
   for (const HeldProcess& process : found.processes) {
     if (process.kind() == Helper::kWebKit) process.Kill();
   }
+  ReleaseProxies(found.proxies);
   if (AllEnded(found.processes, std::chrono::steady_clock::now() + patience)) return;
   // Whatever is still there is stuck; the sandbox's init has no parent-death signal, and killing a
   // namespace's init takes everything inside it along.

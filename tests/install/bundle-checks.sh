@@ -69,7 +69,7 @@ check_lintian() {
 
 # The desktop entry starts the command as GLib (and with it GNOME's and most desktops' launchers)
 # reads its Exec line, blanks and non-Latin letters in the path included.
-# Usage: check_exec DESKTOP_FILE COMMAND
+# Usage: check_exec DESKTOP_FILE COMMAND (the entry starts COMMAND with the launcher's %u)
 check_exec() {
   /usr/bin/python3 - "$1" "$2" <<'PY' || fail "$1 does not start $2"
 import sys
@@ -78,7 +78,8 @@ gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib
 info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
 argv = GLib.shell_parse_argv(info.get_commandline())[1] if info else None
-if argv != [sys.argv[2]]:
+# The command, and the launcher's topic (a URL) after it.
+if argv != [sys.argv[2], "%u"]:
     sys.exit("Exec gives %r" % (argv,))
 PY
 }

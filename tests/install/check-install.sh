@@ -26,8 +26,6 @@ done
 desktop="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$desktop"
 check_exec "$desktop" "$prefix/bin/manual-viewer"
-# The command takes a topic from the launcher (a URL of the manual, a page, a #place).
-grep -q '^Exec=.* %u$' "$desktop" || fail "Exec does not pass the launcher's topic on"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 # The catalogues where gettext looks, and the desktop entry and metadata with their translations.
 for lang in de fa; do
