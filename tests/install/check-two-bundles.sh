@@ -57,7 +57,7 @@ check_desktop() {
     check_exec "$desktop" "$2/bin/$4"
   else
     # GLib reads no entry whose command is not there: the system's is only under ROOT.
-    grep -qx "Exec=$2/bin/$4" "$desktop" || fail "$desktop does not start $4"
+    grep -qx "Exec=$2/bin/$4 %u" "$desktop" || fail "$desktop does not start $4"
   fi
   grep -qx "Name=$5" "$desktop" || fail "$desktop does not name $5"
   grep -qx "Icon=$3" "$desktop" && grep -qx "StartupWMClass=$3" "$desktop" \
