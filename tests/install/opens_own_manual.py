@@ -10,12 +10,14 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import accessibility as a11y  # noqa: E402
 from harness import Session, START_TIMEOUT, wait_until  # noqa: E402
 
 
-def mark_start_page(executable, port, copy):
-    """Puts a beacon into the start page beside the executable that reports `copy`; returns the
-    page's name."""
+def mark_start_page(executable, copy):
+    """Has the start page beside the executable name itself after `copy` and the address it was
+    loaded from, as the accessibility bus shows its title (an installed viewer's pages reach no
+    listener); returns the page's name."""
     help_folder = os.path.join(os.path.dirname(os.path.realpath(executable)), "Help")
     name = "Help.html" if os.path.exists(os.path.join(help_folder, "Help.html")) else "index.html"
     page = os.path.join(help_folder, name)
@@ -23,9 +25,8 @@ def mark_start_page(executable, port, copy):
         html = f.read()
     if "</head>" not in html:
         raise AssertionError(page + " has no </head> to put the beacon before")
-    beacon = ('<script>window.addEventListener("load", function () { new Image().src = '
-              '"http://127.0.0.1:%d/loaded?copy=%d&href=" + encodeURIComponent(location.href);'
-              ' });</script>\n' % (port, copy))
+    beacon = ('<script>window.addEventListener("load", function () { document.title = '
+              '"copy %d at " + location.href; });</script>\n' % copy)
     with open(page, "w", encoding="utf-8") as f:
         f.write(html.replace("</head>", beacon + "</head>", 1))
     return name
@@ -36,7 +37,7 @@ def main():
     executables = [os.path.abspath(e) for e in sys.argv[3:]]
     with Session(window_manager=False, help_page=False) as session:
         for copy, executable in enumerate(executables):
-            start_page = mark_start_page(executable, session.listener.port, copy)
+            start_page = mark_start_page(executable, copy)
             session.executable = executable
             session.start_viewer()
             wait_until(lambda: session.windows(caption), START_TIMEOUT,
@@ -46,10 +47,15 @@ def main():
             if session.app_id(window) != wanted:
                 raise AssertionError("%s: the window's app id is %r, not %r"
                                      % (executable, session.app_id(window), wanted))
-            report = session.listener.wait_for("loaded", where=lambda q: q["copy"] == str(copy))
-            if report["href"] != "manual-viewer://help/" + start_page:
+            prefix = "copy %d at " % copy
+            def shown():
+                return [d["name"][len(prefix):] for d in a11y.find(a11y.tree(session),
+                                                                    role="document web")
+                        if d["name"].startswith(prefix)]
+            href = wait_until(shown, START_TIMEOUT, "copy %d's start page" % copy)[0]
+            if href != "manual-viewer://help/" + start_page:
                 raise AssertionError("%s opened %s, not its own %s"
-                                     % (executable, report["href"], start_page))
+                                     % (executable, href, start_page))
             session.viewer.send_signal(signal.SIGTERM)
             if session.wait_for_exit() != 0:
                 raise AssertionError(executable + " did not end with 0")
