@@ -21,6 +21,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/reader/manual_origin.h"
 
 namespace {
@@ -118,17 +119,13 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
 // is loaded from there: the origin's cost, measured against the same page as a file.
 std::string PageUri(WebKitWebContext* context, const Levers& levers) {
   if (!levers.origin) return levers.uri;
-  char* path = g_filename_from_uri(levers.uri, nullptr, nullptr);
+  const GCharPtr path(g_filename_from_uri(levers.uri, nullptr, nullptr));
   if (path == nullptr) return levers.uri;
-  char* folder = g_path_get_dirname(path);
-  AttachManualOrigin(context, folder);
+  AttachManualOrigin(context, GCharPtr(g_path_get_dirname(path.get())).get());
   // The page reports to the benchmark's listener on loopback, as in the viewer it measures.
   ManualOriginOf(context)->SetPagePolicy(
       PageContentSecurityPolicy(PageNetwork::kSecureAndLoopback));
-  std::string uri = ManualOriginOf(context)->BrowserUri(levers.uri);
-  g_free(folder);
-  g_free(path);
-  return uri;
+  return ManualOriginOf(context)->BrowserUri(levers.uri);
 }
 
 }  // namespace
@@ -153,18 +150,17 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 944, 692);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-  WebKitWebContext* context = NewContext(levers);
-  WebKitSettings* settings = NewSettings(levers);
-  GtkWidget* view = GTK_WIDGET(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
-  g_object_unref(settings);
+  // The process ends after the loop; the window and the context go with it, as in any program
+  // that quits.
+  const GObjectPtr<WebKitWebContext> context(NewContext(levers));
+  const GObjectPtr<WebKitSettings> settings(NewSettings(levers));
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                            "settings", settings.get(), nullptr));
   g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), view);
   gtk_container_add(GTK_CONTAINER(window), view);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), PageUri(context, levers).c_str());
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), PageUri(context.get(), levers).c_str());
   gtk_widget_show_all(window);
 
   gtk_main();
-  // The process ends here; the window and the context go with it, as in any program that quits.
-  g_object_unref(context);
   return 0;
 }

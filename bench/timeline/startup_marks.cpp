@@ -1,5 +1,5 @@
 // A preloaded library that writes down when a GTK + WebKitGTK program passes the milestones of
-// its start-up, for the start-up timeline of run-timeline.py. It changes nothing the program does:
+// its start-up, for the start-up timeline of run_timeline.py. It changes nothing the program does:
 // it wraps a few library calls to note the time, and a thread notes when each process of the
 // program's tree appears or changes its name (an exec), which is how the sandbox's helpers and
 // the web process inside the sandbox show up.

@@ -2,21 +2,18 @@
 
 #include <cairo.h>
 
+#include "platform/core/graphics/cairo_ptr.h"
 #include "platform/core/graphics/canvas.h"
 
 namespace {
 
 // Measures text without a window: a scratch image surface is enough for pango.
 TSize MeasureText(const TFont& font, const std::string& text) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-  TSize size;
-  {
-    TCanvas canvas(surface);
-    canvas.Font = font;
-    size = canvas.TextExtent(text.empty() ? " " : text);
-    if (text.empty()) size.cx = 0;
-  }
-  cairo_surface_destroy(surface);
+  const CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+  TCanvas canvas(surface.get());
+  canvas.Font = font;
+  TSize size = canvas.TextExtent(text.empty() ? " " : text);
+  if (text.empty()) size.cx = 0;
   return size;
 }
 

@@ -17,7 +17,8 @@ struct GReleaseBy {
   }
 };
 
-// An owner of T released by Release: GOwned<WebKitUserScript, webkit_user_script_unref>.
+// An owner of T released by Release: GOwned<WebKitUserScript, webkit_user_script_unref>. The C
+// libraries beside GLib (cairo, pango, GDK's events, WebKit's lists) are held the same way.
 template <class T, auto Release>
 using GOwned = std::unique_ptr<T, GReleaseBy<Release>>;
 
@@ -29,6 +30,9 @@ using GErrorPtr = GOwned<GError, g_error_free>;
 using GVariantPtr = GOwned<GVariant, g_variant_unref>;
 using GListPtr = GOwned<GList, g_list_free>;  // the list's links only, not what they point to
 using GMainLoopPtr = GOwned<GMainLoop, g_main_loop_unref>;
+using GMainContextPtr = GOwned<GMainContext, g_main_context_unref>;
+using GSourcePtr = GOwned<GSource, g_source_unref>;  // a reference; destroy it to take it off
+using GDirPtr = GOwned<GDir, g_dir_close>;
 
 // Fills an owner through a C out-parameter, as std::out_ptr does:
 //   GErrorPtr error;  g_file_copy(..., Out(error));

@@ -14,21 +14,21 @@ namespace {
 // connection and a DNS prefetch resolves a name (in the network process, with no request for
 // the policy to rule), so a page could reach anyone with them.
 void TurnOffPolicyFreeConnections(WebKitSettings* settings) {
-  WebKitFeatureList* features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
+  const GOwned<WebKitFeatureList, webkit_feature_list_unref> features(
+      webkit_settings_get_all_features());
+  for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
     const std::string_view id = webkit_feature_get_identifier(feature);
     if (id == "LinkPreconnect" || id == "LinkPreconnectEarlyHints" || id == "LinkDNSPrefetch")
       webkit_settings_set_feature_enabled(settings, feature, FALSE);
   }
-  webkit_feature_list_unref(features);
 }
 
 }  // namespace
 
 BrowserProfile::~BrowserProfile() {
   if (context_ == nullptr) return;
-  g_object_unref(context_);
+  context_.reset();
   // None of the context's processes may outlive the program, whatever state its pages are in.
   EndBrowserHelpers(std::chrono::seconds(2));
   // Every web process of the context has been started by now; the notes about them go with it.
@@ -36,17 +36,16 @@ BrowserProfile::~BrowserProfile() {
 }
 
 WebKitWebContext* BrowserProfile::Context() {
-  if (context_ != nullptr) return context_;
+  if (context_ != nullptr) return context_.get();
   // Ephemeral: a manual viewer keeps no state between runs, so no cookies, caches, local
   // storage or history may be written to disk.
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-  context_ = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
+  const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
+  context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
   // A reader goes from page to page of one manual, whose pages share their style sheets and
   // pictures: the document-browser model keeps those in a memory cache. The document-viewer model
   // keeps almost none, and each page then takes about twice as long (bench/README.md, "Reading
   // session"). The pages left behind are not kept (the view's settings turn the page cache off).
-  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   // A page is content from outside the program: its web processes run in bubblewrap, which shows
   // them no more of the reader's files and sessions than WebKit needs. It must be switched on
   // before the first web process is spawned. Where the reader's folders keep bubblewrap from
@@ -55,38 +54,35 @@ WebKitWebContext* BrowserProfile::Context() {
   if (std::optional<std::string> blocker = SandboxBlocker(SandboxFoldersOfThisProcess())) {
     g_printerr("%s: the browser runs without its sandbox: %s\n", ProgramName(), blocker->c_str());
   } else {
-    webkit_web_context_set_sandbox_enabled(context_, TRUE);
+    webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
   }
-  if (shell_) shell_->AttachToContext(context_);
-  return context_;
+  if (shell_) shell_->AttachToContext(context_.get());
+  return context_.get();
 }
 
-GtkWidget* BrowserProfile::NewWebView() {
-  WebKitSettings* settings = webkit_settings_new();
+GObjectPtr<GtkWidget> BrowserProfile::NewWebView() {
+  const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   // Software rendering only: on machines without a GPU (and under Xvfb) the GL path costs
   // start-up time and memory, and GTK's overlay scrollbars drawn through software GL keep a core
   // busy for seconds after every load.
-  webkit_settings_set_hardware_acceleration_policy(settings,
+  webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // A reader's viewer: no inspector in the context menu.
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   // Manual pages are local files; none of them may read other files or other origins.
-  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
   // The page's console output is the page author's business, not the program's output.
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), FALSE);
   // Going back loads the page again (from the memory cache) instead of keeping every page left
   // alive for it: memory stays flat over a long session, and a manual's page comes back as fast.
-  webkit_settings_set_enable_page_cache(settings, FALSE);
-  TurnOffPolicyFreeConnections(settings);
+  webkit_settings_set_enable_page_cache(settings.get(), FALSE);
+  TurnOffPolicyFreeConnections(settings.get());
 
   // The shell's policy of what a page may reach, for what a view shows that does not carry one
   // of its own.
   const std::string policy = shell_ ? shell_->ContentSecurityPolicy() : std::string();
-  GtkWidget* view =
-      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", settings,
-                              "default-content-security-policy", policy.c_str(), nullptr));
-  g_object_unref(settings);
-  g_object_ref_sink(view);
-  return view;
+  return GObjectPtr<GtkWidget>(GTK_WIDGET(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", settings.get(),
+                   "default-content-security-policy", policy.c_str(), nullptr))));
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/browser_shell.h"
 
 // Made on first use, so that a program that never shows a browser starts no web processes and
@@ -19,12 +20,12 @@ class BrowserProfile {
 
   WebKitWebContext* Context();
   // A new web view of this profile with the viewer's settings, as a full (non-floating)
-  // reference the caller owns.
-  GtkWidget* NewWebView();
+  // reference.
+  GObjectPtr<GtkWidget> NewWebView();
   // The browser shell, or null for plain browsers.
   BrowserShell* Shell() const { return shell_.get(); }
 
  private:
   std::shared_ptr<BrowserShell> shell_;
-  WebKitWebContext* context_ = nullptr;
+  GObjectPtr<WebKitWebContext> context_;
 };

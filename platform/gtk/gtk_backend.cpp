@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/browser_profile.h"
 #include "platform/gtk/desktop_theme.h"
 #include "platform/gtk/executable_path.h"
@@ -59,11 +60,10 @@ class GtkBackend final : public Backend {
     // A quit handled before the loop started (say, while a message box waited at start-up)
     // still counts: the loop has nothing left to do.
     if (!quit_handled_) {
-      GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-      loop_ = loop;
-      g_main_loop_run(loop);
+      const GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
+      loop_ = loop.get();
+      g_main_loop_run(loop.get());
       loop_ = nullptr;
-      g_main_loop_unref(loop);
     }
   }
 

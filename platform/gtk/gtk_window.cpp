@@ -55,12 +55,10 @@ bool ButtonFromGdk(guint button, TMouseButton& result, TShiftState& flag) {
 // behind it, as a double press (a copy of the same event). The core wants it once, as a double
 // press, so the plain one is dropped when its double follows.
 bool DoublePressFollows(const GdkEventButton* press) {
-  GdkEvent* next = gdk_event_peek();
+  const GOwned<GdkEvent, gdk_event_free> next(gdk_event_peek());
   if (!next) return false;
-  const bool follows = next->type == GDK_2BUTTON_PRESS && next->button.window == press->window &&
-                       next->button.button == press->button && next->button.time == press->time;
-  gdk_event_free(next);
-  return follows;
+  return next->type == GDK_2BUTTON_PRESS && next->button.window == press->window &&
+         next->button.button == press->button && next->button.time == press->time;
 }
 
 // The modifier a modifier key stands for, so that its own press already counts as held (and
@@ -104,9 +102,8 @@ GdkPixbuf* PixbufFromIcon(const TIconImage& image) {
 
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, std::shared_ptr<BrowserProfile> profile)
     : host_(host), profile_(std::move(profile)) {
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  // GTK owns toplevels; our reference keeps the pointer valid until the destructor drops it.
-  g_object_ref(window_);
+  // GTK owns toplevels; our reference keeps the pointer valid until the window goes.
+  window_.reset(GTK_WIDGET(g_object_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
 
   // A GtkLayout asks for no size of its own whatever its children ask for, so the window stays
   // freely resizable, smaller than its first size too.
@@ -114,7 +111,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, std::shared_ptr<BrowserProfil
   gtk_widget_set_can_focus(surface_, FALSE);
   gtk_widget_add_events(surface_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                       GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK);
-  gtk_container_add(GTK_CONTAINER(window_), surface_);
+  gtk_container_add(GTK_CONTAINER(window_.get()), surface_);
   gtk_widget_show(surface_);
 
   g_signal_connect(surface_, "draw", G_CALLBACK(&GtkNativeWindow::OnDraw), this);
@@ -128,29 +125,30 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, std::shared_ptr<BrowserProfil
   g_signal_connect(surface_, "leave-notify-event", G_CALLBACK(&GtkNativeWindow::OnLeave), this);
   g_signal_connect(surface_, "grab-broken-event", G_CALLBACK(&GtkNativeWindow::OnGrabBroken), this);
 
-  g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkNativeWindow::OnConfigure), this);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkNativeWindow::OnDelete), this);
-  g_signal_connect(window_, "destroy-event", G_CALLBACK(&GtkNativeWindow::OnDestroyedFromOutside),
+  g_signal_connect(window_.get(), "configure-event", G_CALLBACK(&GtkNativeWindow::OnConfigure),
                    this);
-  g_signal_connect(window_, "key-press-event", G_CALLBACK(&GtkNativeWindow::OnKey), this);
-  g_signal_connect(window_, "key-release-event", G_CALLBACK(&GtkNativeWindow::OnKey), this);
-  g_signal_connect_after(window_, "focus-in-event", G_CALLBACK(&GtkNativeWindow::OnFocusEvent),
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(&GtkNativeWindow::OnDelete), this);
+  g_signal_connect(window_.get(), "destroy-event",
+                   G_CALLBACK(&GtkNativeWindow::OnDestroyedFromOutside), this);
+  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(&GtkNativeWindow::OnKey), this);
+  g_signal_connect(window_.get(), "key-release-event", G_CALLBACK(&GtkNativeWindow::OnKey), this);
+  g_signal_connect_after(window_.get(), "focus-in-event",
+                         G_CALLBACK(&GtkNativeWindow::OnFocusEvent), this);
+  g_signal_connect_after(window_.get(), "focus-out-event",
+                         G_CALLBACK(&GtkNativeWindow::OnFocusEvent), this);
+  g_signal_connect_after(window_.get(), "set-focus", G_CALLBACK(&GtkNativeWindow::OnSetFocus),
                          this);
-  g_signal_connect_after(window_, "focus-out-event", G_CALLBACK(&GtkNativeWindow::OnFocusEvent),
-                         this);
-  g_signal_connect_after(window_, "set-focus", G_CALLBACK(&GtkNativeWindow::OnSetFocus), this);
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
   // Destroying the window emits signals of its own (unmap, focus-out); the host must hear none.
   g_signal_handlers_disconnect_by_data(surface_, this);
-  g_signal_handlers_disconnect_by_data(window_, this);
-  gtk_widget_destroy(window_);
-  g_object_unref(window_);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  gtk_widget_destroy(window_.get());
 }
 
 void GtkNativeWindow::SetCaption(const std::string& caption) {
-  gtk_window_set_title(GTK_WINDOW(window_), caption.c_str());
+  gtk_window_set_title(GTK_WINDOW(window_.get()), caption.c_str());
 }
 
 void GtkNativeWindow::SetIcon(const std::vector<TIconImage>& images) {
@@ -162,29 +160,29 @@ void GtkNativeWindow::SetIcon(const std::vector<TIconImage>& images) {
       list.reset(g_list_append(list.release(), pixbuf));
     }
   }
-  gtk_window_set_icon_list(GTK_WINDOW(window_), list.get());
+  gtk_window_set_icon_list(GTK_WINDOW(window_.get()), list.get());
 }
 
 void GtkNativeWindow::SetClientSize(int width, int height) {
   // Before the first showing this is the size the window opens with; it sets no minimum.
-  gtk_window_resize(GTK_WINDOW(window_), std::max(1, width), std::max(1, height));
+  gtk_window_resize(GTK_WINDOW(window_.get()), std::max(1, width), std::max(1, height));
 }
 
 void GtkNativeWindow::SetPosition(int left, int top) {
   // With the default north-west gravity this places the outer frame's corner. On Wayland the
   // compositor places windows, and GTK drops the request.
-  gtk_window_move(GTK_WINDOW(window_), left, top);
+  gtk_window_move(GTK_WINDOW(window_.get()), left, top);
 }
 
 TFrameExtents GtkNativeWindow::FrameExtents() const {
   // Known only once the window is realized: then its X window exists for the window manager to
   // frame, or GTK has chosen to draw the title bar itself.
-  gtk_widget_realize(window_);
-  return WindowFrameExtents(window_);
+  gtk_widget_realize(window_.get());
+  return WindowFrameExtents(window_.get());
 }
 
 void GtkNativeWindow::Show(TShowState state) {
-  GtkWindow* window = GTK_WINDOW(window_);
+  GtkWindow* window = GTK_WINDOW(window_.get());
   const bool first = !shown_before_;
   shown_before_ = true;
   switch (state) {
@@ -195,7 +193,7 @@ void GtkNativeWindow::Show(TShowState state) {
     case TShowState::Minimized:
       // Minimised without activation: mapped iconic, not raised or focused.
       gtk_window_iconify(window);
-      gtk_widget_show(window_);
+      gtk_widget_show(window_.get());
       break;
     case TShowState::Normal:
       if (!first) {
@@ -210,7 +208,7 @@ void GtkNativeWindow::Show(TShowState state) {
   if (first) gtk_window_set_focus(window, nullptr);
 }
 
-void GtkNativeWindow::Hide() { gtk_widget_hide(window_); }
+void GtkNativeWindow::Hide() { gtk_widget_hide(window_.get()); }
 
 void GtkNativeWindow::Invalidate(const TRect& rect) {
   if (rect.IsEmpty()) return;
@@ -230,14 +228,14 @@ void GtkNativeWindow::ApplyCursor() {
   gdk_window_set_cursor(bin, cursor.get());
 }
 
-void GtkNativeWindow::FocusSelf() { gtk_window_set_focus(GTK_WINDOW(window_), nullptr); }
+void GtkNativeWindow::FocusSelf() { gtk_window_set_focus(GTK_WINDOW(window_.get()), nullptr); }
 
 std::unique_ptr<NativeBrowser> GtkNativeWindow::CreateBrowser() {
   return std::make_unique<GtkNativeBrowser>(*profile_, surface_);
 }
 
 bool GtkNativeWindow::ChildHasFocus() const {
-  return gtk_window_get_focus(GTK_WINDOW(window_)) != nullptr;
+  return gtk_window_get_focus(GTK_WINDOW(window_.get())) != nullptr;
 }
 
 bool GtkNativeWindow::OnSurface(GdkWindow* window) const {
@@ -245,7 +243,7 @@ bool GtkNativeWindow::OnSurface(GdkWindow* window) const {
 }
 
 void GtkNativeWindow::ReportFocus() {
-  host_.HostFocusChanged(gtk_window_is_active(GTK_WINDOW(window_)), ChildHasFocus());
+  host_.HostFocusChanged(gtk_window_is_active(GTK_WINDOW(window_.get())), ChildHasFocus());
 }
 
 gboolean GtkNativeWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
@@ -274,7 +272,7 @@ gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer s
   GuardedVoid([&] {
     GtkNativeWindow* w = Self(self);
     int left = 0, top = 0;
-    gtk_window_get_position(GTK_WINDOW(w->window_), &left, &top);
+    gtk_window_get_position(GTK_WINDOW(w->window_.get()), &left, &top);
     if (w->moved_before_ && left == w->last_left_ && top == w->last_top_) return;
     w->moved_before_ = true;
     w->last_left_ = left;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/backend.h"
+#include "platform/core/glib_ptr.h"
 
 class BrowserProfile;
 
@@ -53,7 +54,7 @@ class GtkNativeWindow final : public NativeWindow {
 
   WindowHost& host_;
   std::shared_ptr<BrowserProfile> profile_;
-  GtkWidget* window_;
+  GObjectPtr<GtkWidget> window_;
   GtkWidget* surface_;
   TCursor cursor_ = TCursor::crDefault;
   bool shown_before_ = false;

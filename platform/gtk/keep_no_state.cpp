@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/glib_ptr.h"
+
 namespace {
 
 struct LeftBehind {
@@ -25,11 +27,9 @@ struct LeftBehind {
 
 // GTK writes its list of recent files even with recent files turned off, with no item in it.
 bool ListsNoRecentFile(const std::string& path) {
-  gchar* text = nullptr;
-  if (!g_file_get_contents(path.c_str(), &text, nullptr, nullptr)) return false;
-  const bool empty = strstr(text, "<bookmark") == nullptr;
-  g_free(text);
-  return empty;
+  GCharPtr text;
+  if (!g_file_get_contents(path.c_str(), Out(text), nullptr, nullptr)) return false;
+  return strstr(text.get(), "<bookmark") == nullptr;
 }
 
 // The paths that did not exist when the program started, deepest first.
@@ -39,10 +39,8 @@ std::vector<LeftBehind>& MadeHere() {
 }
 
 std::string Under(const std::string& folder, const char* name) {
-  gchar* path = g_build_filename(folder.c_str(), name, nullptr);
-  std::string joined = path;
-  g_free(path);
-  return joined;
+  const GCharPtr path(g_build_filename(folder.c_str(), name, nullptr));
+  return path.get();
 }
 
 }  // namespace
@@ -52,9 +50,7 @@ void NoteStateFoldersBefore() {
   const std::string config = g_get_user_config_dir();
   const std::string data = g_get_user_data_dir();
   const std::string cache = g_get_user_cache_dir();
-  gchar* data_parent = g_path_get_dirname(data.c_str());
-  const std::string local = data_parent;
-  g_free(data_parent);
+  const std::string local = GCharPtr(g_path_get_dirname(data.c_str())).get();
   // Children before their parents, so that a parent we made is empty when its turn comes.
   const std::vector<LeftBehind> candidates = {
       {Under(runtime, ".flatpak")},
@@ -83,11 +79,13 @@ void KeepDialogsFromRemembering() {
   // GTK's file dialogs keep their settings (size, folder, sorting) in GSettings, which is dconf
   // on the reader's disk; they take them from this key of the display's settings object, made
   // on first use where it is missing. Given one kept in memory, they remember nothing.
-  GSettingsBackend* memory = g_memory_settings_backend_new();
-  GSettings* chooser = g_settings_new_with_backend("org.gtk.Settings.FileChooser", memory);
-  g_object_unref(memory);
-  g_settings_delay(chooser);
-  g_object_set_data_full(G_OBJECT(settings), "-gtk-file-chooser-settings", chooser, g_object_unref);
+  const GObjectPtr<GSettingsBackend> memory(g_memory_settings_backend_new());
+  GObjectPtr<GSettings> chooser(
+      g_settings_new_with_backend("org.gtk.Settings.FileChooser", memory.get()));
+  g_settings_delay(chooser.get());
+  // Handed over: the display's settings object keeps it for the rest of the program.
+  g_object_set_data_full(G_OBJECT(settings), "-gtk-file-chooser-settings", chooser.release(),
+                         g_object_unref);
 }
 
 void RemoveStateFoldersMadeHere() {
@@ -115,22 +113,18 @@ void TurnOffGraphicsDiskCache() {
 
 void RemoveSandboxInstanceNotes() {
   // g_get_user_runtime_dir is where WebKit puts them too (it falls back to the cache folder).
-  gchar* notes = g_build_filename(g_get_user_runtime_dir(), ".flatpak", nullptr);
+  const GCharPtr notes(g_build_filename(g_get_user_runtime_dir(), ".flatpak", nullptr));
   const std::string ours = "webkit-" + std::to_string(getpid()) + "-";
-  if (GDir* dir = g_dir_open(notes, 0, nullptr)) {
-    while (const gchar* name = g_dir_read_name(dir)) {
+  if (const GDirPtr dir{g_dir_open(notes.get(), 0, nullptr)}) {
+    while (const gchar* name = g_dir_read_name(dir.get())) {
       if (!g_str_has_prefix(name, ours.c_str())) continue;
       // Only what the launcher wrote, and the folder if that leaves it empty: anything else in
       // there is not ours to delete.
-      gchar* folder = g_build_filename(notes, name, nullptr);
-      gchar* info = g_build_filename(folder, "bwrapinfo.json", nullptr);
-      g_unlink(info);
-      g_rmdir(folder);
-      g_free(info);
-      g_free(folder);
+      const GCharPtr folder(g_build_filename(notes.get(), name, nullptr));
+      const GCharPtr info(g_build_filename(folder.get(), "bwrapinfo.json", nullptr));
+      g_unlink(info.get());
+      g_rmdir(folder.get());
     }
-    g_dir_close(dir);
   }
   // The .flatpak folder itself is shared with every other sandboxed program of the session.
-  g_free(notes);
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/glib_ptr.h"
+
 namespace {
 
 // `from` moved towards `to` by `amount` (0 to 1), channel by channel.
@@ -30,20 +32,14 @@ ColorScheme ColorSchemeFromName(const char* name) {
 ColorScheme ColorSchemeFromPortal(GVariant* value) {
   if (value == nullptr) return ColorScheme::Default;
   // Older portals answer Read with the value wrapped twice; a few levels are unwrapped.
-  GVariant* at = g_variant_ref(value);
-  for (int depth = 0; depth < 4 && g_variant_is_of_type(at, G_VARIANT_TYPE_VARIANT); ++depth) {
-    GVariant* inner = g_variant_get_variant(at);
-    g_variant_unref(at);
-    at = inner;
-  }
-  ColorScheme scheme = ColorScheme::Default;
-  if (g_variant_is_of_type(at, G_VARIANT_TYPE_UINT32)) {
-    const guint32 number = g_variant_get_uint32(at);
-    if (number == 1) scheme = ColorScheme::PreferDark;
-    if (number == 2) scheme = ColorScheme::PreferLight;
-  }
-  g_variant_unref(at);
-  return scheme;
+  GVariantPtr at(g_variant_ref(value));
+  for (int depth = 0; depth < 4 && g_variant_is_of_type(at.get(), G_VARIANT_TYPE_VARIANT); ++depth)
+    at.reset(g_variant_get_variant(at.get()));
+  if (!g_variant_is_of_type(at.get(), G_VARIANT_TYPE_UINT32)) return ColorScheme::Default;
+  const guint32 number = g_variant_get_uint32(at.get());
+  if (number == 1) return ColorScheme::PreferDark;
+  if (number == 2) return ColorScheme::PreferLight;
+  return ColorScheme::Default;
 }
 
 void SetSystemColorsFrom(const ThemeColors& theme) {

@@ -22,24 +22,22 @@ WaylandDisplayLossWatch::WaylandDisplayLossWatch(Lost lost) {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr || !GDK_IS_WAYLAND_DISPLAY(display)) return;
   static GSourceFuncs funcs = {&Prepare, &Check, &Dispatch, nullptr, nullptr, nullptr};
-  source_ = g_source_new(&funcs, sizeof(Source));
-  auto* s = reinterpret_cast<Source*>(source_);
+  source_.reset(g_source_new(&funcs, sizeof(Source)));
+  auto* s = reinterpret_cast<Source*>(source_.get());
   s->lost = lost;
   // Hang-ups and errors are reported whatever the events asked for; reading stays GDK's.
   s->fd = GPollFD{wl_display_get_fd(gdk_wayland_display_get_wl_display(display)),
                   G_IO_HUP | G_IO_ERR, 0};
-  g_source_add_poll(source_, &s->fd);
+  g_source_add_poll(source_.get(), &s->fd);
   // Ahead of GDK's events (default priority), so GDK never gets to the closed socket.
-  g_source_set_priority(source_, G_PRIORITY_HIGH);
-  g_source_set_name(source_, "display loss");
-  g_source_attach(source_, nullptr);
+  g_source_set_priority(source_.get(), G_PRIORITY_HIGH);
+  g_source_set_name(source_.get(), "display loss");
+  g_source_attach(source_.get(), nullptr);
 }
 
 WaylandDisplayLossWatch::~WaylandDisplayLossWatch() {
-  if (source_ != nullptr) {
-    g_source_destroy(source_);
-    g_source_unref(source_);
-  }
+  // Off the main context; the owner gives the reference back.
+  if (source_ != nullptr) g_source_destroy(source_.get());
 }
 
 gboolean WaylandDisplayLossWatch::Prepare(GSource* source, gint* timeout) {

@@ -3,6 +3,8 @@
 
 #include <glib.h>
 
+#include "platform/core/glib_ptr.h"
+
 // GDK's Wayland backend ends the process with _exit(1) the moment it reads the closed
 // connection (or flushes requests into it), skipping what the program does at its end and
 // failing its exit code; it offers no hook. This watch polls the same socket for a hang-up from
@@ -26,5 +28,5 @@ class WaylandDisplayLossWatch {
   static gboolean Check(GSource* source);
   static gboolean Dispatch(GSource* source, GSourceFunc, gpointer);
 
-  GSource* source_ = nullptr;
+  GSourcePtr source_;
 };

@@ -10,7 +10,6 @@ bool TestBrowser::Navigate(const std::string& uri) {
 }
 
 TestWindow::~TestWindow() {
-  if (surface_) cairo_surface_destroy(surface_);
   auto& list = backend_.windows;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
@@ -93,20 +92,20 @@ void TestWindow::Resize(int w, int h) {
 void TestWindow::CloseByFrame() { host_.HostCloseRequested(); }
 
 cairo_surface_t* TestWindow::Paint() {
-  if (surface_) cairo_surface_destroy(surface_);
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(clientWidth, 1),
-                                        std::max(clientHeight, 1));
-  cairo_t* cr = cairo_create(surface_);
-  host_.HostPaint(cr, {0, 0, clientWidth, clientHeight});
-  cairo_destroy(cr);
-  cairo_surface_flush(surface_);
-  return surface_;
+  surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(clientWidth, 1),
+                                            std::max(clientHeight, 1)));
+  {
+    const CairoContextPtr cr(cairo_create(surface_.get()));
+    host_.HostPaint(cr.get(), {0, 0, clientWidth, clientHeight});
+  }
+  cairo_surface_flush(surface_.get());
+  return surface_.get();
 }
 
 std::uint32_t TestWindow::PixelAt(int x, int y) {
   if (!surface_) Paint();
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  const int stride = cairo_image_surface_get_stride(surface_.get());
   const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
   return row[x] & 0xFFFFFF;
 }

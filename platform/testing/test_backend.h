@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/core/graphics/cairo_ptr.h"
 
 class TestBackend;
 
@@ -94,7 +95,7 @@ class TestWindow : public NativeWindow {
   friend class TestBrowser;
   TestBackend& backend_;
   WindowHost& host_;
-  cairo_surface_t* surface_ = nullptr;
+  CairoSurfacePtr surface_;
 };
 
 class TestBackend : public Backend {

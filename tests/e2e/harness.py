@@ -42,16 +42,29 @@ CORNER_COLOUR = (28, 160, 96)
 START_TIMEOUT = 30.0
 EXIT_TIMEOUT = 15.0
 
+# The beacon the test pages report to the session's PageListener with, for a page's script (a
+# %-template: it holds %(port)d). report("what", "a=1&b=2") or report("what", {a: 1, b: "text"})
+# asks for /what?n=N&a=1&b=2, where N counts the page's reports, so that no two are the same URL
+# (a repeated one may come from the browser's cache and never reach the listener); the values of
+# an object's fields are encoded and cut to 500 characters.
+REPORT_SCRIPT = """
+var reportSequence = 0;
+function report(what, fields) {
+  var query = typeof fields === "string" ? fields : Object.keys(fields || {}).map(function (k) {
+    return k + "=" + encodeURIComponent(String(fields[k]).slice(0, 500));
+  }).join("&");
+  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?n=" + (++reportSequence) +
+      (query ? "&" + query : "");
+}
+"""
+
 # The manual page the tests install. It tells the listener when it has loaded (with the size the
 # browser gives it), when it is resized, and which keys and clicks reach it.
 HELP_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Test manual</title>
 <style>html, body { margin: 0; height: 100%%; }</style>
 <script>
-var sequence = 0;
-function report(what, query) {
-  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?n=" + (++sequence) + "&" + query;
-}
+""" + REPORT_SCRIPT + """
 function size() { return "w=" + window.innerWidth + "&h=" + window.innerHeight; }
 window.addEventListener("load", function () { report("loaded", size()); });
 window.addEventListener("resize", function () { report("resized", size()); });

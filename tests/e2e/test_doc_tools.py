@@ -12,20 +12,14 @@ import shutil
 import subprocess
 import unittest
 
-from harness import Session
+from harness import REPORT_SCRIPT, Session
 
 BEVEL = 1  # the browser sits one pixel inside the manual pane's bevel
 START_PAGE = '<!DOCTYPE html><meta http-equiv="refresh" content="0; url=%s">\n'
 
 PROBE = """
 (function () {
-  function report(what, fields) {
-    var query = Object.keys(fields).map(function (k) {
-      return k + "=" + encodeURIComponent(String(fields[k]).slice(0, 500));
-    }).join("&");
-    new Image().src = "http://127.0.0.1:%(port)d/" + what + "?" + query;
-  }
-  function middle(element) {
+""" + REPORT_SCRIPT + """  function middle(element) {
     if (!element) return {x: -1, y: -1};
     var r = element.getBoundingClientRect();
     return {x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2)};

@@ -7,7 +7,8 @@ import stat
 import subprocess
 import unittest
 
-from harness import SECOND_PAGE_FILE, START_TIMEOUT, Session, eventually, wait_until
+from harness import (REPORT_SCRIPT, SECOND_PAGE_FILE, START_TIMEOUT, Session, eventually,
+                     wait_until)
 
 # Every folder a program may keep state in, each given its own empty folder.
 STATE_FOLDERS = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
@@ -18,8 +19,7 @@ STATE_FOLDERS = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "
 STORING_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Storing manual</title>
 <script>
-function report(what) { new Image().src = "http://127.0.0.1:%(port)d/" + what; }
-window.addEventListener("load", function () {
+""" + REPORT_SCRIPT + """window.addEventListener("load", function () {
   console.log("%(console_marker)s");
   try { localStorage.setItem("kept", "yes"); } catch (e) {}
   try { sessionStorage.setItem("kept", "yes"); } catch (e) {}

@@ -11,7 +11,7 @@ import unittest
 import urllib.parse
 import wave
 
-from harness import START_TIMEOUT, Session
+from harness import REPORT_SCRIPT, START_TIMEOUT, Session
 from test_origin import write
 
 # Every clip lasts two seconds; each element is seeked to this point, then played to its end.
@@ -54,13 +54,7 @@ def clip(path, frames=30, rate=15):
 MEDIA_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Media</title>
 <script>
-function report(what, fields) {
-  var query = Object.keys(fields).map(function (k) {
-    return k + "=" + encodeURIComponent(String(fields[k]).slice(0, 300));
-  }).join("&");
-  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?" + query;
-}
-// Each element: muted, seeked once it can play, then played on to its end.
+""" + REPORT_SCRIPT + """// Each element: muted, seeked once it can play, then played on to its end.
 function watch(name, element) {
   element.muted = true;
   var seeked = false;
@@ -166,13 +160,7 @@ class MediaTest(unittest.TestCase):
 SHARING_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Sharing</title>
 <script>
-function report(what, fields) {
-  var query = Object.keys(fields).map(function (k) {
-    return k + "=" + encodeURIComponent(String(fields[k]).slice(0, 300));
-  }).join("&");
-  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?" + query;
-}
-</script></head><body>
+""" + REPORT_SCRIPT + """</script></head><body>
 <button id="play" style="position: fixed; left: 0; top: 0; width: 160px; height: 80px">Play</button>
 <audio id="first" preload="auto" src="sound/shared.wav" muted></audio>
 <audio id="second" preload="auto" src="sound/shared.wav" muted></audio>

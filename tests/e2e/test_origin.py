@@ -9,7 +9,7 @@ import os
 import unittest
 import urllib.parse
 
-from harness import START_TIMEOUT, Session, png, wait_until
+from harness import REPORT_SCRIPT, START_TIMEOUT, Session, png, wait_until
 from test_reader import handed_out, private_desktop
 
 SECRET = "SECRET-OUTSIDE-THE-MANUAL"
@@ -18,13 +18,7 @@ SECRET = "SECRET-OUTSIDE-THE-MANUAL"
 PROBE_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Probes</title>
 <script>
-function report(what, fields) {
-  var query = Object.keys(fields).map(function (k) {
-    return k + "=" + encodeURIComponent(String(fields[k]).slice(0, 300));
-  }).join("&");
-  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?" + query;
-}
-function probe(name, url, options) {
+""" + REPORT_SCRIPT + """function probe(name, url, options) {
   fetch(url, options).then(function (r) {
     return r.text().then(function (text) {
       report("probe", {name: name, status: r.status, type: r.headers.get("Content-Type"),

@@ -13,7 +13,7 @@ import subprocess
 import unittest
 
 import accessibility as a11y
-from harness import START_TIMEOUT, Session, eventually, wait_until
+from harness import REPORT_SCRIPT, START_TIMEOUT, Session, eventually, wait_until
 
 PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Page %(name)s</title>
@@ -22,22 +22,19 @@ html, body { margin: 0; height: 100%%; }
 a { position: fixed; top: %(top)dpx; width: %(width)dpx; height: %(height)dpx; background: #ddd; }
 </style>
 <script>
-var sequence = 0;
-function report(what, query) {
-  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?page=%(name)s&n=" + (++sequence) +
-      "&" + query;
-}
+""" + REPORT_SCRIPT + """// Every report names the page it comes from.
+function reportPage(what, query) { report(what, "page=%(name)s" + (query ? "&" + query : "")); }
 // Shown covers a page brought back from the back-forward cache, which sees no second load.
-window.addEventListener("pageshow", function () { report("shown", "w=" + window.innerWidth); });
-window.addEventListener("pagehide", function () { report("hidden", ""); });
+window.addEventListener("pageshow", function () { reportPage("shown", "w=" + window.innerWidth); });
+window.addEventListener("pagehide", function () { reportPage("hidden", ""); });
 document.addEventListener("keydown", function (e) {
-  report("key", "key=" + encodeURIComponent(e.key) + "&alt=" + Number(e.altKey));
+  reportPage("key", "key=" + encodeURIComponent(e.key) + "&alt=" + Number(e.altKey));
 });
-document.addEventListener("mousedown", function () { report("clicked", ""); });
+document.addEventListener("mousedown", function () { reportPage("clicked", ""); });
 // Zooming changes the page's width in CSS pixels; not every change comes with a resize event.
 var width = window.innerWidth;
 setInterval(function () {
-  if (window.innerWidth != width) { width = window.innerWidth; report("width", "w=" + width); }
+  if (window.innerWidth != width) { width = window.innerWidth; reportPage("width", "w=" + width); }
 }, 50);
 </script></head><body>
 %(links)s

@@ -8,7 +8,7 @@ import unittest
 
 import accessibility as a11y
 from find_bar import FindBarReading
-from harness import START_TIMEOUT, Session, eventually, wait_until
+from harness import REPORT_SCRIPT, START_TIMEOUT, Session, eventually, wait_until
 
 # A tall page: a word four times (once with a capital), a Persian word twice in a right-to-left
 # paragraph, a Russian one twice (once with a capital), two links at the top; it reports its size, scrolling, keys and focused links.
@@ -16,11 +16,7 @@ PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Reading test</title>
 <style>body { margin: 8px; font-size: 16px; } .tall { height: 4000px; }</style>
 <script>
-var sequence = 0;
-function report(what, query) {
-  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?n=" + (++sequence) + "&" + query;
-}
-function size() { return "w=" + window.innerWidth + "&h=" + window.innerHeight; }
+""" + REPORT_SCRIPT + """function size() { return "w=" + window.innerWidth + "&h=" + window.innerHeight; }
 window.addEventListener("load", function () { report("loaded", size()); });
 window.addEventListener("resize", function () { report("resized", size()); });
 window.addEventListener("scroll", function () { report("scrolled", "y=" + window.scrollY); });

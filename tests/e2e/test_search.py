@@ -12,16 +12,12 @@ import unittest
 
 import accessibility as a11y
 from find_bar import FindBarReading
-from harness import START_TIMEOUT, Session, eventually, wait_until
+from harness import REPORT_SCRIPT, START_TIMEOUT, Session, eventually, wait_until
 
 # Reports every page the pane shows, and where it is scrolled to once it has settled.
 PROBE = """
 (function () {
-  var sequence = 0;
-  function report(what, query) {
-    new Image().src = "http://127.0.0.1:%(port)d/" + what + "?n=" + (++sequence) + "&" + query;
-  }
-  window.addEventListener("load", function () {
+""" + REPORT_SCRIPT + """  window.addEventListener("load", function () {
     report("page", "path=" + encodeURIComponent(location.pathname));
   });
   window.addEventListener("scroll", function () { report("scrolled", "y=" + window.scrollY); });

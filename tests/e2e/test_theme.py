@@ -8,7 +8,8 @@ import subprocess
 import unittest
 
 import accessibility as a11y
-from harness import START_TIMEOUT, Session, _read_line, eventually, wait_until
+from harness import (REPORT_SCRIPT, START_TIMEOUT, Session, _read_line, eventually,
+                     wait_until)
 
 PAGE_DARK = (20, 30, 40)
 # A page with a dark form of its own; it reports which one it shows, and when that changes.
@@ -18,11 +19,7 @@ PAGE = """<!DOCTYPE html>
 body { box-sizing: border-box; padding: 2em; background: rgb(250, 250, 250); }
 @media (prefers-color-scheme: dark) { body { background: rgb%(dark)s; color: white; } }</style>
 <script>
-var sequence = 0;
-function report(what, query) {
-  new Image().src = "http://127.0.0.1:%(port)d/" + what + "?n=" + (++sequence) + "&" + query;
-}
-var dark = matchMedia("(prefers-color-scheme: dark)");
+""" + REPORT_SCRIPT + """var dark = matchMedia("(prefers-color-scheme: dark)");
 window.addEventListener("load", function () { report("scheme", "dark=" + dark.matches); });
 dark.addEventListener("change", function () { report("scheme", "dark=" + dark.matches); });
 </script></head>

@@ -12,6 +12,7 @@
 #include "controls/organicShapeButton.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/graphics/bitmap.h"
+#include "platform/core/graphics/cairo_ptr.h"
 #include "platform/core/graphics/canvas.h"
 #include "platform/core/image.h"
 #include "platform/core/palette_check.h"
@@ -75,28 +76,24 @@ class AlphaPaint {
  public:
   explicit AlphaPaint(const TControl& c)
       : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.Width(), c.Height())) {}
-  ~AlphaPaint() { cairo_surface_destroy(surface_); }
-  AlphaPaint(const AlphaPaint&) = delete;
-  AlphaPaint& operator=(const AlphaPaint&) = delete;
   void Fill(double r, double g, double b) {
-    cairo_t* cr = cairo_create(surface_);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    const CairoContextPtr cr(cairo_create(surface_.get()));
+    cairo_set_source_rgb(cr.get(), r, g, b);
+    cairo_paint(cr.get());
   }
   void Paint(TControl& c) {
-    TCanvas canvas(surface_);
+    TCanvas canvas(surface_.get());
     c.Paint(canvas);
   }
   std::uint32_t At(int x, int y) {
-    cairo_surface_flush(surface_);
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    cairo_surface_flush(surface_.get());
+    const unsigned char* row = cairo_image_surface_get_data(surface_.get()) +
+                               y * cairo_image_surface_get_stride(surface_.get());
     return reinterpret_cast<const std::uint32_t*>(row)[x];
   }
 
  private:
-  cairo_surface_t* surface_;
+  CairoSurfacePtr surface_;
 };
 
 // A control of the type under test at (10, 20), 60 x 40, on a shown form, in an empty current

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/core/graphics/bitmap.h"
 #include "platform/core/graphics/canvas.h"
 
@@ -27,11 +28,10 @@ TEST(ColorScheme, NamesAndPortalValues) {
       {"uint32 7", ColorScheme::Default},         {"'prefer-dark'", ColorScheme::Default},
       {"int32 1", ColorScheme::Default}};
   for (const Case& c : cases) {
-    GVariant* value =
-        g_variant_ref_sink(g_variant_parse(nullptr, c.text, nullptr, nullptr, nullptr));
+    const GVariantPtr value(
+        g_variant_ref_sink(g_variant_parse(nullptr, c.text, nullptr, nullptr, nullptr)));
     ASSERT_NE(value, nullptr) << c.text;
-    EXPECT_EQ(ColorSchemeFromPortal(value), c.scheme) << c.text;
-    g_variant_unref(value);
+    EXPECT_EQ(ColorSchemeFromPortal(value.get()), c.scheme) << c.text;
   }
   EXPECT_EQ(ColorSchemeFromPortal(nullptr), ColorScheme::Default);
 }

@@ -3,17 +3,10 @@
 
 #include <cairo.h>
 
-#include <memory>
+#include "platform/core/glib_ptr.h"
 
-struct CairoSurfaceRelease {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>;
-
-struct CairoContextRelease {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using CairoContextPtr = std::unique_ptr<cairo_t, CairoContextRelease>;
+using CairoSurfacePtr = GOwned<cairo_surface_t, cairo_surface_destroy>;
+using CairoContextPtr = GOwned<cairo_t, cairo_destroy>;
 
 // A new ARGB32 image surface of the given size, or an exception when cairo cannot make one.
 CairoSurfacePtr NewImageSurface(int width, int height);

@@ -22,8 +22,8 @@ GObjectPtr<PangoLayout> NewLayout(cairo_t* cr, const TFont& font, const std::str
   // Font heights are pixels; a fixed 96 dpi keeps them so whatever the desktop reports.
   pango_cairo_context_set_resolution(pango_layout_get_context(layout.get()), 96.0);
   pango_layout_context_changed(layout.get());
-  std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)> desc(
-      NewPangoFontDescription(font), pango_font_description_free);
+  const GOwned<PangoFontDescription, pango_font_description_free> desc(
+      NewPangoFontDescription(font));
   pango_layout_set_font_description(layout.get(), desc.get());
   pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
   return layout;

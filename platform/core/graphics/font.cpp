@@ -34,14 +34,14 @@ int FontTextHeight(const TFont& font) {
   const GObjectPtr<PangoContext> context(pango_font_map_create_context(map.get()));
   // Unhinted metrics: hinting would round ascent and descent up to whole pixels before we round
   // them to the nearest, and the answer would depend on the desktop's hinting settings.
-  std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> options(
-      cairo_font_options_create(), cairo_font_options_destroy);
+  const GOwned<cairo_font_options_t, cairo_font_options_destroy> options(
+      cairo_font_options_create());
   cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
   pango_cairo_context_set_font_options(context.get(), options.get());
-  std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)> desc(
-      NewPangoFontDescription(font), pango_font_description_free);
-  std::unique_ptr<PangoFontMetrics, decltype(&pango_font_metrics_unref)> metrics(
-      pango_context_get_metrics(context.get(), desc.get(), nullptr), pango_font_metrics_unref);
+  const GOwned<PangoFontDescription, pango_font_description_free> desc(
+      NewPangoFontDescription(font));
+  const GOwned<PangoFontMetrics, pango_font_metrics_unref> metrics(
+      pango_context_get_metrics(context.get(), desc.get(), nullptr));
   const double ascent = pango_font_metrics_get_ascent(metrics.get()) / double(PANGO_SCALE);
   const double descent = pango_font_metrics_get_descent(metrics.get()) / double(PANGO_SCALE);
   return static_cast<int>(std::lround(ascent) + std::lround(descent));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/executable_path.h"
@@ -23,18 +24,6 @@
 namespace {
 
 constexpr char kOriginKey[] = "manual-viewer-manual-origin";
-
-template <typename T>
-struct GUnref {
-  void operator()(T* object) const { g_object_unref(object); }
-};
-template <typename T>
-using GRef = std::unique_ptr<T, GUnref<T>>;
-
-struct GFreeString {
-  void operator()(char* text) const { g_free(text); }
-};
-using GString_ = std::unique_ptr<char, GFreeString>;
 
 // What the page may reach, on every response of the origin (pages, workers, the viewer's pages):
 // a worker is ruled by the policy of its own script's response. A request whose view is not known
@@ -51,8 +40,8 @@ void AddPagePolicy(WebKitURISchemeRequest* request, SoupMessageHeaders* headers)
 // A path within the manual as the reader can read it: bytes that are not UTF-8 shown as
 // replacement characters, the HTML's special characters escaped.
 std::string ShownPath(std::string_view path) {
-  GString_ valid(g_utf8_make_valid(path.data(), static_cast<gssize>(path.size())));
-  GString_ escaped(g_markup_escape_text(valid.get(), -1));
+  GCharPtr valid(g_utf8_make_valid(path.data(), static_cast<gssize>(path.size())));
+  GCharPtr escaped(g_markup_escape_text(valid.get(), -1));
   return escaped.get();
 }
 
@@ -76,7 +65,7 @@ std::string StartPageLink() {
 
 // A topic that names nothing in the manual, or leads out of it: named as it was given.
 ViewerPage TopicNotFoundPage(std::string_view query) {
-  GString_ topic(g_uri_unescape_string(std::string(query).c_str(), nullptr));
+  GCharPtr topic(g_uri_unescape_string(std::string(query).c_str(), nullptr));
   ViewerPage page;
   page.body =
       MessagePage(Tr("Not found"),
@@ -89,9 +78,9 @@ ViewerPage TopicNotFoundPage(std::string_view query) {
 
 void FinishWithBytes(WebKitURISchemeRequest* request, int status, const std::string& content_type,
                      const std::string& body, SoupMessageHeaders* headers = nullptr) {
-  GRef<GInputStream> stream(g_memory_input_stream_new_from_data(
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(
       g_memdup2(body.data(), body.size()), static_cast<gssize>(body.size()), g_free));
-  GRef<WebKitURISchemeResponse> response(
+  GObjectPtr<WebKitURISchemeResponse> response(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
   webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
@@ -155,11 +144,11 @@ std::string ContentTypeOf(const std::string& file, int fd, goffset size) {
     got += static_cast<gsize>(n);
   }
   gboolean uncertain = FALSE;
-  GString_ guessed(
+  GCharPtr guessed(
       g_content_type_guess(file.c_str(), got > 0 ? head.data() : nullptr, got, &uncertain));
   // As GIO does for an empty file it cannot tell by its name: text, which any editor opens.
   if (size == 0 && uncertain) guessed.reset(g_content_type_from_mime_type("text/plain"));
-  GString_ mime(guessed ? g_content_type_get_mime_type(guessed.get()) : nullptr);
+  GCharPtr mime(guessed ? g_content_type_get_mime_type(guessed.get()) : nullptr);
   std::string type = mime ? mime.get() : "application/octet-stream";
   const bool text = type.starts_with("text/") || type == "application/javascript" ||
                     type == "application/json" || type == "application/x-javascript";
@@ -181,14 +170,14 @@ void ServeFile(WebKitURISchemeRequest* request, const std::string& file,
   }
   const auto size = static_cast<goffset>(opened.info().st_size);
   const std::string content_type = ContentTypeOf(file, opened.fd(), size);
-  GRef<GInputStream> stream(g_unix_input_stream_new(opened.Release(), TRUE));
+  GObjectPtr<GInputStream> stream(g_unix_input_stream_new(opened.Release(), TRUE));
 
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Accept-Ranges", "bytes");
   soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
   int status = SOUP_STATUS_OK;
   goffset length = size;
-  GRef<GInputStream> body(G_INPUT_STREAM(g_object_ref(stream.get())));
+  GObjectPtr<GInputStream> body(G_INPUT_STREAM(g_object_ref(stream.get())));
   const int fd = g_unix_input_stream_get_fd(G_UNIX_INPUT_STREAM(stream.get()));
 
   // One byte range (audio and video seek with these) is answered with that range; several, or
@@ -208,7 +197,7 @@ void ServeFile(WebKitURISchemeRequest* request, const std::string& file,
     soup_message_headers_free_ranges(request_headers, ranges);
   }
 
-  GRef<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(body.get(), length));
+  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(body.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
   AddPagePolicy(request, headers);
@@ -231,49 +220,39 @@ ViewerPageReply::ViewerPageReply(WebKitURISchemeRequest* request)
 
 ViewerPageReply::~ViewerPageReply() {
   if (request_ == nullptr) return;
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "cancelled");
-  webkit_uri_scheme_request_finish_error(request_, error);
-  g_error_free(error);
-  Release();
+  const GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "cancelled"));
+  webkit_uri_scheme_request_finish_error(request_.get(), error.get());
 }
-
-ViewerPageReply::ViewerPageReply(ViewerPageReply&& other) noexcept
-    : request_(std::exchange(other.request_, nullptr)) {}
 
 ViewerPageReply& ViewerPageReply::operator=(ViewerPageReply&& other) noexcept {
   if (this != &other) {
     ViewerPageReply dropped(std::move(*this));
-    request_ = std::exchange(other.request_, nullptr);
+    request_ = std::move(other.request_);
   }
   return *this;
 }
 
-void ViewerPageReply::Release() {
-  g_object_unref(request_);
-  request_ = nullptr;
-}
-
 void ViewerPageReply::Finish(const ViewerPage& page) {
   if (request_ == nullptr) return;
-  FinishWithBytes(request_, page.status, page.content_type, page.body);
-  Release();
+  FinishWithBytes(request_.get(), page.status, page.content_type, page.body);
+  request_.reset();
 }
 
 void ViewerPageReply::NotFound() {
   if (request_ == nullptr) return;
-  const char* path = webkit_uri_scheme_request_get_path(request_);
-  GString_ decoded(g_uri_unescape_string(path != nullptr ? path : "", nullptr));
+  const char* path = webkit_uri_scheme_request_get_path(request_.get());
+  GCharPtr decoded(g_uri_unescape_string(path != nullptr ? path : "", nullptr));
   std::string_view name = decoded ? std::string_view(decoded.get()) : std::string_view();
   if (name.starts_with('/')) name.remove_prefix(1);
-  FinishNotFound(request_, name);
-  Release();
+  FinishNotFound(request_.get(), name);
+  request_.reset();
 }
 
 void ViewerPageReply::Failed(const std::string& reason) {
   if (request_ == nullptr) return;
-  FinishWithBytes(request_, SOUP_STATUS_INTERNAL_SERVER_ERROR, "text/html; charset=utf-8",
+  FinishWithBytes(request_.get(), SOUP_STATUS_INTERNAL_SERVER_ERROR, "text/html; charset=utf-8",
                   MessagePage(Tr("The viewer's page failed"), ShownPath(reason)));
-  Release();
+  request_.reset();
 }
 
 void ManualOrigin::AddViewerPage(std::string name, ViewerPageSource source) {
@@ -301,7 +280,7 @@ void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
   switch (target.kind) {
     case ManualTarget::Kind::Refused: {
       const char* path = webkit_uri_scheme_request_get_path(request);
-      GString_ decoded(g_uri_unescape_string(path != nullptr ? path : "", nullptr));
+      GCharPtr decoded(g_uri_unescape_string(path != nullptr ? path : "", nullptr));
       FinishNotFound(request, decoded ? decoded.get() : "");
       return;
     }

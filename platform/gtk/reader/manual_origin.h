@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/reader/page_network.h"
 
 // A request for a page the viewer makes itself: manual-viewer://viewer/<name>?<query>.
@@ -34,7 +35,7 @@ class ViewerPageReply {
  public:
   explicit ViewerPageReply(WebKitURISchemeRequest* request);
   ~ViewerPageReply();
-  ViewerPageReply(ViewerPageReply&& other) noexcept;
+  ViewerPageReply(ViewerPageReply&& other) noexcept = default;
   ViewerPageReply& operator=(ViewerPageReply&& other) noexcept;
   ViewerPageReply(const ViewerPageReply&) = delete;
   ViewerPageReply& operator=(const ViewerPageReply&) = delete;
@@ -45,8 +46,7 @@ class ViewerPageReply {
   void Failed(const std::string& reason);
 
  private:
-  void Release();
-  WebKitURISchemeRequest* request_;  // our own reference while pending
+  GObjectPtr<WebKitURISchemeRequest> request_;  // our own reference while pending
 };
 
 // Runs on the user-interface thread, once per request: answers `reply` now, or moves it away to

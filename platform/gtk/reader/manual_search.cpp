@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/reader/find_bar.h"
@@ -43,10 +44,8 @@ struct Ask {
 std::string Decoded(std::string value) {
   for (char& c : value)
     if (c == '+') c = ' ';
-  gchar* decoded = g_uri_unescape_string(value.c_str(), nullptr);
-  std::string text = decoded != nullptr ? decoded : "";
-  g_free(decoded);
-  return text;
+  const GCharPtr decoded(g_uri_unescape_string(value.c_str(), nullptr));
+  return decoded != nullptr ? decoded.get() : "";
 }
 
 // What a results page's URL query ("q=...&from=...") asks for; the query capped as every
@@ -274,8 +273,6 @@ void ManualSearch::NoteNavigation(const char* uri) {
   // In small letters, so that the bar ignores case (a capital would make it tell case apart),
   // with the accents the page writes, which its finding does not ignore. The bar searches again
   // once the page has loaded, from its top: the first match.
-  gchar* lower = g_utf8_strdown(found->second.c_str(), -1);
-  const std::string text = lower != nullptr ? lower : found->second;
-  g_free(lower);
-  state_->bar.OpenWith(text);
+  const GCharPtr lower(g_utf8_strdown(found->second.c_str(), -1));
+  state_->bar.OpenWith(lower != nullptr ? std::string(lower.get()) : found->second);
 }

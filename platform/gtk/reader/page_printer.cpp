@@ -12,6 +12,8 @@ constexpr auto kPageCapabilities = static_cast<GtkPrintCapabilities>(
     GTK_PRINT_CAPABILITY_REVERSE | GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_NUMBER_UP |
     GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT);
 
+// The reference the print job holds (taken in Print): a hand-over to the job, which no owner in
+// a scope can hold, since the job outlives the dialog and ends when WebKit says so.
 void ReleaseWhenFinished(WebKitPrintOperation* operation, gpointer) { g_object_unref(operation); }
 
 // A reference of its own to what the dialog keeps (the dialog's may go with it).

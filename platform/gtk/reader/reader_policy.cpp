@@ -131,9 +131,9 @@ void ReaderPolicy::Read(WindowKey key, const GdkEventKey& event) {
       // Tab itself then goes on to the page, which moves to its first (or last) link as a
       // browser does; F6 only hands the focus over.
       if (event.keyval != GDK_KEY_F6) {
-        GdkEvent* copy = gdk_event_copy(reinterpret_cast<const GdkEvent*>(&event));
-        gtk_widget_event(GTK_WIDGET(view_), copy);
-        gdk_event_free(copy);
+        const GOwned<GdkEvent, gdk_event_free> copy(
+            gdk_event_copy(reinterpret_cast<const GdkEvent*>(&event)));
+        gtk_widget_event(GTK_WIDGET(view_), copy.get());
       }
       return;
     }

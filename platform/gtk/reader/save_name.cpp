@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include <memory>
+#include "platform/core/glib_ptr.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ std::string Shown(std::string_view text) {
     // ASCII controls go first, byte by byte: GLib would turn a NUL into U+FFFD.
     if (static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7F) ascii_clean += byte;
   }
-  const std::unique_ptr<gchar, decltype(&g_free)> valid(
-      g_utf8_make_valid(ascii_clean.data(), static_cast<gssize>(ascii_clean.size())), &g_free);
+  const GCharPtr valid(
+      g_utf8_make_valid(ascii_clean.data(), static_cast<gssize>(ascii_clean.size())));
   std::string shown;
   for (const gchar* at = valid.get(); *at != '\0';) {
     const gchar* next = g_utf8_next_char(at);

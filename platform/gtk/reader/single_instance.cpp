@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_backend.h"
@@ -40,7 +41,7 @@ std::string ObjectPathOf(const std::string& id) {
 struct HandOver {
   std::string id, uri;
   int timeout_ms = 0;
-  GCancellable* cancel = nullptr;
+  GObjectPtr<GCancellable> cancel;
   bool done = false, taken = false;
 };
 
@@ -56,17 +57,16 @@ GVariant* PlatformData() {
 
 void OnReply(GObject* bus, GAsyncResult* result, gpointer data) {
   auto* call = static_cast<HandOver*>(data);
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+  GErrorPtr error;
+  const GVariantPtr reply(
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, Out(error)));
   call->taken = reply != nullptr;
-  if (reply != nullptr) g_variant_unref(reply);
-  g_clear_error(&error);
   call->done = true;
 }
 
 void OnBus(GObject*, GAsyncResult* result, gpointer data) {
   auto* call = static_cast<HandOver*>(data);
-  GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+  const GObjectPtr<GDBusConnection> bus(g_bus_get_finish(result, nullptr));
   if (bus == nullptr) {
     call->done = true;
     return;
@@ -74,11 +74,10 @@ void OnBus(GObject*, GAsyncResult* result, gpointer data) {
   const char* uris[] = {call->uri.c_str(), nullptr};
   // No auto-start: a viewer that is not running is not started by the bus; this launch opens
   // the window itself.
-  g_dbus_connection_call(bus, call->id.c_str(), ObjectPathOf(call->id).c_str(), kInterface, "Open",
-                         g_variant_new("(^as@a{sv})", uris, PlatformData()), G_VARIANT_TYPE_UNIT,
-                         G_DBUS_CALL_FLAGS_NO_AUTO_START, call->timeout_ms, call->cancel, OnReply,
-                         call);
-  g_object_unref(bus);
+  g_dbus_connection_call(bus.get(), call->id.c_str(), ObjectPathOf(call->id).c_str(), kInterface,
+                         "Open", g_variant_new("(^as@a{sv})", uris, PlatformData()),
+                         G_VARIANT_TYPE_UNIT, G_DBUS_CALL_FLAGS_NO_AUTO_START, call->timeout_ms,
+                         call->cancel.get(), OnReply, call);
 }
 
 // --- the running viewer's side ----------------------------------------------------------------
@@ -86,7 +85,7 @@ void OnBus(GObject*, GAsyncResult* result, gpointer data) {
 struct Service {
   std::string id;
   WebKitWebView* pane = nullptr;
-  GApplication* app = nullptr;
+  GObjectPtr<GApplication> app;
   std::string startup_id, token;  // of the request being handled
 };
 
@@ -160,9 +159,8 @@ void OnOpen(GApplication*, GFile** files, gint count, gchar*, gpointer) {
     Service& service = TheService();
     if (service.pane == nullptr || count <= 0) return;
     // Several at once: the last is the one left on view.
-    char* uri = g_file_get_uri(files[count - 1]);
-    const std::string text = uri != nullptr ? uri : "";
-    g_free(uri);
+    const GCharPtr uri(g_file_get_uri(files[count - 1]));
+    const std::string text = uri != nullptr ? uri.get() : "";
     // A URL of the origin is itself a topic; a topic's request carries the one it was given.
     OpenTopic(service.pane, TopicOfRequest(text).value_or(text));
     BringPaneToFront();
@@ -177,27 +175,24 @@ void OnActivate(GApplication*, gpointer) {
 
 bool HandOverToRunningViewer(const std::string& id, const std::string& uri, int timeout_ms) {
   if (id.empty()) return false;
-  GMainContext* context = g_main_context_new();
-  g_main_context_push_thread_default(context);
-  HandOver call{id, uri, timeout_ms, g_cancellable_new()};
-  g_bus_get(G_BUS_TYPE_SESSION, call.cancel, OnBus, &call);
+  const GMainContextPtr context(g_main_context_new());
+  g_main_context_push_thread_default(context.get());
+  HandOver call{id, uri, timeout_ms, GObjectPtr<GCancellable>(g_cancellable_new())};
+  g_bus_get(G_BUS_TYPE_SESSION, call.cancel.get(), OnBus, &call);
   // The whole hand-over, connecting included, has the one deadline; what is still under way
   // then is cancelled and its callback awaited, so nothing outlives this frame.
-  GSource* timer = g_timeout_source_new(static_cast<guint>(timeout_ms));
+  const GSourcePtr timer(g_timeout_source_new(static_cast<guint>(timeout_ms)));
   g_source_set_callback(
-      timer,
+      timer.get(),
       [](gpointer cancel) {
         g_cancellable_cancel(G_CANCELLABLE(cancel));
         return G_SOURCE_REMOVE;
       },
-      call.cancel, nullptr);
-  g_source_attach(timer, context);
-  while (!call.done) g_main_context_iteration(context, TRUE);
-  g_source_destroy(timer);
-  g_source_unref(timer);
-  g_object_unref(call.cancel);
-  g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
+      call.cancel.get(), nullptr);
+  g_source_attach(timer.get(), context.get());
+  while (!call.done) g_main_context_iteration(context.get(), TRUE);
+  g_source_destroy(timer.get());
+  g_main_context_pop_thread_default(context.get());
   return call.taken;
 }
 
@@ -209,16 +204,14 @@ void OfferTopicPane(WebKitWebView* view) {
   service.pane = view;
   // As a service, the registration fails when another viewer of the manual owns the name, and
   // asks nothing of that viewer, which may be the one that did not answer.
-  service.app = G_APPLICATION(g_object_new(
+  service.app.reset(G_APPLICATION(g_object_new(
       ServiceType(), "application-id", service.id.c_str(), "flags",
       static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN | G_APPLICATION_IS_SERVICE),
-      nullptr));
-  g_signal_connect(service.app, "open", G_CALLBACK(OnOpen), nullptr);
-  g_signal_connect(service.app, "activate", G_CALLBACK(OnActivate), nullptr);
-  GError* error = nullptr;
-  if (!g_application_register(service.app, nullptr, &error)) {
-    g_clear_error(&error);
-    g_clear_object(&service.app);
+      nullptr)));
+  g_signal_connect(service.app.get(), "open", G_CALLBACK(OnOpen), nullptr);
+  g_signal_connect(service.app.get(), "activate", G_CALLBACK(OnActivate), nullptr);
+  if (!g_application_register(service.app.get(), nullptr, nullptr)) {
+    service.app.reset();
     service.pane = nullptr;
   }
 }
@@ -228,7 +221,7 @@ void WithdrawTopicPane(WebKitWebView* view) {
   if (view == nullptr || service.pane != view) return;
   service.pane = nullptr;
   // Gives the name up: the next launch with a topic opens a window of its own.
-  g_clear_object(&service.app);
+  service.app.reset();
 }
 
 std::string ManualInstanceOf(const GtkBackendOptions& options) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/program_name.h"
@@ -46,12 +47,13 @@ void LookedUp(GObject*, GAsyncResult* result, gpointer) {
   GuardedVoid([&] {
     auto* lookup = static_cast<FragmentLookup*>(g_task_get_task_data(G_TASK(result)));
     // The pane may have gone with its window while the pages were read.
-    auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(&lookup->view));
+    const GObjectPtr<WebKitWebView> view(
+        static_cast<WebKitWebView*>(g_weak_ref_get(&lookup->view)));
     if (view == nullptr) return;
-    webkit_web_view_load_uri(
-        view, lookup->page.empty() ? TopicRequestUri(lookup->topic).c_str()
-                                   : ManualUriAtFragment(lookup->page, lookup->fragment).c_str());
-    g_object_unref(view);
+    webkit_web_view_load_uri(view.get(),
+                             lookup->page.empty()
+                                 ? TopicRequestUri(lookup->topic).c_str()
+                                 : ManualUriAtFragment(lookup->page, lookup->fragment).c_str());
   });
 }
 
@@ -98,11 +100,11 @@ void OpenTopic(WebKitWebView* view, const std::string& topic) {
       lookup->topic = topic;
       lookup->fragment = target.fragment;
       lookup->root = origin->Root();
-      GTask* task = g_task_new(nullptr, nullptr, LookedUp, nullptr);
-      g_task_set_task_data(task, lookup.release(),
+      // The task keeps itself while its thread runs.
+      const GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, LookedUp, nullptr));
+      g_task_set_task_data(task.get(), lookup.release(),
                            [](gpointer data) { delete static_cast<FragmentLookup*>(data); });
-      g_task_run_in_thread(task, LookUp);
-      g_object_unref(task);
+      g_task_run_in_thread(task.get(), LookUp);
       return;
     }
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Start-up timeline: where the time from spawn to the start page's load event goes.
 
-Each candidate starts on run-bench.py's manual start page with build/bench/timeline/
+Each candidate starts on the whole-program benchmark's manual start page with build/bench/timeline/
 startup-marks.so preloaded, which notes when GTK is initialised, the window is made and shown,
 the page is asked for, its first byte arrives (the load is committed) and when each process of
 the tree appears or execs (the network process, the sandbox's bwrap and xdg-dbus-proxy, the web
@@ -11,11 +11,10 @@ listener). The candidates take turns in a rotating order after a warm-up round; 
 milestone's median time from spawn.
 
 The preloaded library costs the program a little (a thread reading /proc every 0.5 ms): compare
-the milestones with each other, not with run-bench.py's figures.
+the milestones with each other, not with run_bench.py's figures.
 """
 
 import argparse
-import importlib
 import os
 import shutil
 import statistics
@@ -24,37 +23,31 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+import bench_desktop as desk
 
-
-sys.path.insert(0, HERE)
-# The reading benchmark loads the whole-program one; both are taken from it.
-rr = importlib.import_module("run-reading")
-rb = rr.rb
-
-HEADER = (0x2D, 0x4A, 0x6E)  # the start page's header band (run-bench.py's style sheet)
+HEADER = (0x2D, 0x4A, 0x6E)  # the start page's header band (bench_desktop.py's style sheet)
 
 
 def one_run(cand, session, listener, screen, scratch, home, run_id, picture, marks_lib):
     folder = os.path.join(scratch, run_id)
     os.makedirs(folder)
-    page = rb.write_manual(folder, listener.port, run_id, picture)
+    page = desk.write_manual(folder, listener.port, run_id, picture)
     if cand.app_copy:
         shutil.copy2(cand.app_copy, os.path.join(folder, "manual-viewer"))
     marks_file = os.path.join(folder, "marks.txt")
     env = {**session.env(home), **cand.env, "LD_PRELOAD": marks_lib,
            "MV_TIMELINE_FILE": marks_file}
     log = open(os.path.join(folder, "output.log"), "wb")
-    before = set(rb.read_proc_table())
+    run_tree = desk.RunTree(session)
     spawned = time.perf_counter()
     proc = subprocess.Popen(cand.argv_for(folder, page, os.path.join(folder, "profile")),
                             cwd=folder, env=env, stdout=log, stderr=log)
     marks = {"spawn": 0.0}
     try:
-        painted = rr.wait_drawn(lambda: max(screen.runs(HEADER, step=10), default=0) >= 200,
-                                rb.LOAD_DEADLINE_S, 0.001)
+        painted = desk.wait_drawn(lambda: max(screen.runs(HEADER, step=10), default=0) >= 200,
+                                  desk.LOAD_DEADLINE_S, 0.001)
         drawn_at = time.perf_counter()
-        loaded = listener.wait(run_id, spawned + rb.LOAD_DEADLINE_S)
+        loaded = listener.wait_loaded(run_id, spawned + desk.LOAD_DEADLINE_S)
         if painted is not None:
             marks["page drawn on screen"] = (drawn_at - spawned) * 1000
         if loaded is not None:
@@ -68,11 +61,9 @@ def one_run(cand, session, listener, screen, scratch, home, run_id, picture, mar
             proc.kill()
             proc.wait()
         time.sleep(0.3)
-        rb.reap_adopted()
-        table = rb.read_proc_table()
-        rb.kill_tree([pid for pid, (ppid, _) in table.items()
-                      if ppid == os.getpid() and pid not in before and pid not in session.own])
-        rb.reap_adopted()
+        desk.reap_adopted()
+        desk.kill_tree(run_tree.adoptees())
+        desk.reap_adopted()
         log.close()
     base_ns = spawned * 1e9
     try:
@@ -90,13 +81,13 @@ def one_run(cand, session, listener, screen, scratch, home, run_id, picture, mar
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(rb.ROOT, "build"))
+    parser.add_argument("--build", default=os.path.join(desk.ROOT, "build"))
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--candidates", default="viewer,floor:--hw=never --cache=viewer "
                         "--ephemeral --sandbox --no-overlay-scrollbars "
                         "WEBKIT_DISABLE_DMABUF_RENDERER=1,floor:--hw=never --cache=viewer "
                         "--ephemeral --no-overlay-scrollbars WEBKIT_DISABLE_DMABUF_RENDERER=1",
-                        help="as run-bench.py's --candidates")
+                        help="as run_bench.py's --candidates")
     parser.add_argument("-v", "--verbose", action="store_true", help="print every run")
     args = parser.parse_args()
 
@@ -104,39 +95,34 @@ def main():
     marks_lib = os.path.join(build, "bench", "timeline", "startup-marks.so")
     if not os.path.exists(marks_lib):
         sys.exit(f"{marks_lib} is not built")
-    rb.become_subreaper()
-    candidates, missing = rb.make_candidates(args.candidates.split(","), build)
+    desk.become_subreaper()
+    candidates, missing = desk.make_candidates(args.candidates.split(","), build)
     if not candidates:
         sys.exit("no candidate: " + ", ".join(missing))
-    picture = rb.png(480, 240)
+    picture = desk.png(480, 240)
     scratch = tempfile.mkdtemp(prefix="manual-timeline-")
-    session = rb.Session(scratch)
-    listener = rb.LoadListener()
-    screen = rr.Screen(session.display)
+    session = desk.Session(scratch)
+    listener = desk.BeaconListener()
+    screen = desk.Screen(session.display)
     runs = {c.name: [] for c in candidates}
     loads = []
     try:
-        homes = {}
-        for i, cand in enumerate(candidates):
-            homes[cand.name] = os.path.join(scratch, f"home-{i}")
-            os.makedirs(homes[cand.name])
-        for rnd in range(-1, args.runs):
-            shift = rnd % len(candidates)
-            for cand in candidates[shift:] + candidates[:shift]:
-                loads.append(os.getloadavg()[0])
-                marks = one_run(cand, session, listener, screen, scratch, homes[cand.name],
-                                f"{rnd + 1:02d}-{candidates.index(cand)}", picture, marks_lib)
-                if args.verbose:
-                    print(cand.name, {k: round(v, 1) for k, v in marks.items()}, flush=True)
-                if rnd >= 0:
-                    runs[cand.name].append(marks)
-                time.sleep(0.3)
+        homes = desk.private_homes(scratch, candidates)
+        for rnd, cand in desk.rounds(candidates, args.runs):
+            loads.append(os.getloadavg()[0])
+            marks = one_run(cand, session, listener, screen, scratch, homes[cand.name],
+                            f"{rnd + 1:02d}-{candidates.index(cand)}", picture, marks_lib)
+            if args.verbose:
+                print(cand.name, {k: round(v, 1) for k, v in marks.items()}, flush=True)
+            if rnd >= 0:
+                runs[cand.name].append(marks)
+            time.sleep(0.3)
     finally:
         screen.close()
         session.close()
         shutil.rmtree(scratch, ignore_errors=True)
 
-    print(f"Machine: {rb.machine()}")
+    print(f"Machine: {desk.machine()}")
     print(f"{args.runs} runs each, rotating order, after a warm-up round; load average "
           f"{min(loads):.1f} to {max(loads):.1f}; median ms from spawn (runs that had the mark)")
     print()

@@ -2,8 +2,8 @@
 """Context help: handing a topic to the viewer that is already open, beside a cold start of the
 viewer on the same page.
 
-Under the whole-program benchmark's private X server and session bus (run-bench.py), with its
-manual page, in rounds that take turns in a rotating order:
+Under the whole-program benchmarks' private X server and session bus (bench_desktop.py), with
+their manual page, in rounds that take turns in a rotating order:
 
   cold      a viewer started with the topic in a manual folder of its own (so nothing is running
             for that manual): spawn to the topic page's load event
@@ -22,31 +22,16 @@ import subprocess
 import sys
 import tempfile
 import time
-import types
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def load_script(name, file):
-    """A script beside this one as a module: its file name has a dash, which import cannot take."""
-    path = os.path.join(HERE, file)
-    module = types.ModuleType(name)
-    module.__file__ = path
-    sys.modules[name] = module
-    with open(path, encoding="utf-8") as source:
-        exec(compile(source.read(), path, "exec"), module.__dict__)
-    return module
-
-
-rb = load_script("run_bench", "run-bench.py")
+import bench_desktop as desk
 
 RUN_MARK = "TOPIC-RUN-ID"
 
 
 def write_manual(folder, listener, picture, viewer):
     """The benchmark's manual, with a topic page that reports the run id of its own address."""
-    rb.write_manual(folder, listener.port, "start-" + os.path.basename(folder), picture)
-    page = rb.PAGE.format(port=listener.port, run=RUN_MARK).replace(
+    desk.write_manual(folder, listener.port, "start-" + os.path.basename(folder), picture)
+    page = desk.PAGE.format(port=listener.port, run=RUN_MARK).replace(
         '/loaded?run=%s"' % RUN_MARK, '/loaded?run=" + location.search.slice(5)')
     if '" + location.search' not in page:
         sys.exit("the benchmark's page no longer reports its load as this script expects")
@@ -66,26 +51,28 @@ def launch(folder, session, home, topic):
 
 def end(process):
     """Ends a viewer and every helper it started."""
-    tree = rb.tree_of(process.pid, set())
-    rb.kill_tree(tree)
+    tree = desk.tree_of(process.pid, set())
+    desk.kill_tree(tree)
     process.wait()
-    rb.reap_adopted()
+    desk.reap_adopted()
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(rb.ROOT, "build"))
+    parser.add_argument("--build", default=os.path.join(desk.ROOT, "build"))
     parser.add_argument("--runs", type=int, default=10, help="measured runs of each kind")
     args = parser.parse_args()
-    viewer = os.path.join(os.path.abspath(args.build), "app", "manual-viewer")
+    # The copy built with loopback resources let in, as the other benchmarks run: the topic page
+    # reports to a listener on loopback, which the default build's pages cannot reach.
+    viewer = os.path.join(os.path.abspath(args.build), "app", "manual-viewer-web-resources")
     if not os.access(viewer, os.X_OK):
         sys.exit("no viewer at " + viewer)
 
-    rb.become_subreaper()
-    picture = rb.png(480, 240)
+    desk.become_subreaper()
+    picture = desk.png(480, 240)
     scratch = tempfile.mkdtemp(prefix="manual-topics-")
-    session = rb.Session(scratch)
-    listener = rb.LoadListener()
+    session = desk.Session(scratch)
+    listener = desk.BeaconListener()
     home = os.path.join(scratch, "home")
     os.makedirs(home)
     cold, handed, exits, errors = [], [], [], []
@@ -94,33 +81,31 @@ def main():
         shared = os.path.join(scratch, "shared manual")
         write_manual(shared, listener, picture, viewer)
         resident, spawned = launch(shared, session, home, "topic.html?run=resident")
-        if listener.wait("resident", spawned + rb.LOAD_DEADLINE_S) is None:
+        if listener.wait_loaded("resident", spawned + desk.LOAD_DEADLINE_S) is None:
             sys.exit("the resident viewer never loaded its page")
         # One warm-up round of each kind, not counted.
-        for rnd in range(-1, args.runs):
-            kinds = ["cold", "hand-over"] if rnd % 2 == 0 else ["hand-over", "cold"]
-            for kind in kinds:
-                run_id = "%s-%d" % (kind, rnd + 1)
-                if kind == "cold":
-                    folder = os.path.join(scratch, run_id)
-                    write_manual(folder, listener, picture, viewer)
-                    process, spawned = launch(folder, session, home, "topic.html?run=" + run_id)
-                else:
-                    process, spawned = launch(shared, session, home, "topic.html?run=" + run_id)
-                loaded = listener.wait(run_id, spawned + rb.LOAD_DEADLINE_S)
-                if kind == "hand-over":
-                    ended = rb.wait_exit(process.pid, rb.EXIT_DEADLINE_S)
-                    if ended is None or process.wait() != 0:
-                        errors.append("%s: the launch did not end with 0" % run_id)
-                    elif rnd >= 0:
-                        exits.append((ended - spawned) * 1000)
-                else:
-                    end(process)
-                if loaded is None:
-                    errors.append("%s: no load report" % run_id)
+        for rnd, kind in desk.rounds(["cold", "hand-over"], args.runs):
+            run_id = "%s-%d" % (kind, rnd + 1)
+            if kind == "cold":
+                folder = os.path.join(scratch, run_id)
+                write_manual(folder, listener, picture, viewer)
+                process, spawned = launch(folder, session, home, "topic.html?run=" + run_id)
+            else:
+                process, spawned = launch(shared, session, home, "topic.html?run=" + run_id)
+            loaded = listener.wait_loaded(run_id, spawned + desk.LOAD_DEADLINE_S)
+            if kind == "hand-over":
+                ended = desk.wait_exit(process.pid, desk.EXIT_DEADLINE_S)
+                if ended is None or process.wait() != 0:
+                    errors.append("%s: the launch did not end with 0" % run_id)
                 elif rnd >= 0:
-                    (cold if kind == "cold" else handed).append((loaded - spawned) * 1000)
-                time.sleep(0.3)
+                    exits.append((ended - spawned) * 1000)
+            else:
+                end(process)
+            if loaded is None:
+                errors.append("%s: no load report" % run_id)
+            elif rnd >= 0:
+                (cold if kind == "cold" else handed).append((loaded - spawned) * 1000)
+            time.sleep(0.3)
     finally:
         if resident is not None:
             end(resident)
@@ -132,7 +117,7 @@ def main():
             return "–"
         return "%.0f (%.0f–%.0f)" % (statistics.median(values), min(values), max(values))
 
-    print(f"Machine: {rb.machine()}")
+    print(f"Machine: {desk.machine()}")
     print(f"{args.runs} runs of each kind, alternating, after one warm-up round; "
           "median (min–max) in ms")
     print()

@@ -1,38 +1,21 @@
-#!/usr/bin/env python3
-"""Whole-program benchmark: the viewer beside the floor of its stack and the browsers a user could
-open the manual in instead.
-
-Under a private X server and a private session bus, every candidate is started N times, the
-candidates taking turns in a rotating order, on the same manual start page (headings, paragraphs,
-a style sheet and a picture) in a Help folder beside it. The page reports its load event to a
-loopback listener. Per run it takes:
-
-  load     spawn to the page's load event (style sheet and picture included), and the CPU time
-           the process tree used until then
-  PSS/RSS  of the whole process tree, one second after load (/proc/PID/smaps_rollup)
-  procs    processes in that tree
-  idle     CPU the tree uses in the 3 s after that, while nobody touches it
-  exit     time from the closing key (Escape; Ctrl+W for chromium) to the program's exit
-
-and prints medians with min and max, and each candidate's ratio to the floor's median.
+"""What the whole-program benchmarks share: the private desktop they run on (an X server and a
+session bus), the manual start page they open, the candidates, the loopback listener the pages
+report to, the rounds the candidates take turns in, and the process trees they measure.
 
 Only the Python standard library and Debian's Xvfb, dbus-daemon and xdotool are used.
 """
 
-import argparse
 import ctypes
-import json
 import os
 import platform
+import re
 import select
 import shutil
 import signal
 import socket
-import statistics
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import urllib.parse
@@ -178,17 +161,22 @@ def write_manual(folder, port, run_id, picture, page_mb=0):
 
 
 # --------------------------------------------------------------------------------------------
-# The loopback listener the page reports its load event to
+# The loopback listener the pages report to
 
 
-class LoadListener:
+class BeaconListener:
+    """Takes the pages' reports, each a GET of a loopback URL (an image's source): a start page's
+    load event as /loaded?run=ID, any other event as /e? with the fields of its query (run, ev,
+    p for the page, t for the page's clock in ms since the epoch)."""
+
     def __init__(self):
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.sock.bind(("127.0.0.1", 0))
-        self.sock.listen(16)
+        self.sock.listen(64)
         self.port = self.sock.getsockname()[1]
-        self.loaded = {}  # run id -> perf_counter() when its report arrived
+        self.loaded = {}  # run id -> perf_counter() when its load report arrived
+        self.events = []  # the /e? reports' fields, with "arrived" (time.time() in ms)
         self.cond = threading.Condition()
         threading.Thread(target=self._serve, daemon=True).start()
 
@@ -201,11 +189,17 @@ class LoadListener:
                     request = conn.recv(4096).decode("latin-1")
                 except OSError:
                     continue
-                now = time.perf_counter()
+                now, arrived = time.perf_counter(), time.time() * 1000
                 parts = request.split(" ", 2)
                 if len(parts) >= 2 and parts[1].startswith("/loaded?run="):
                     with self.cond:
                         self.loaded.setdefault(parts[1].split("=", 1)[1], now)
+                        self.cond.notify_all()
+                elif len(parts) >= 2 and parts[1].startswith("/e?"):
+                    fields = dict(urllib.parse.parse_qsl(parts[1][3:]))
+                    fields["arrived"] = arrived
+                    with self.cond:
+                        self.events.append(fields)
                         self.cond.notify_all()
                 try:
                     conn.sendall(b"HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n"
@@ -213,7 +207,9 @@ class LoadListener:
                 except OSError:
                     pass
 
-    def wait(self, run_id, deadline):
+    def wait_loaded(self, run_id, deadline):
+        """When the run's start page reported its load (perf_counter), or None at the deadline
+        (a perf_counter time)."""
         with self.cond:
             while run_id not in self.loaded:
                 left = deadline - time.perf_counter()
@@ -221,6 +217,25 @@ class LoadListener:
                     return None
                 self.cond.wait(left)
             return self.loaded[run_id]
+
+    def mark(self):
+        """The position of the next event report, for wait_event's `since`."""
+        with self.cond:
+            return len(self.events)
+
+    def wait_event(self, run, ev, page=None, since=0, timeout=LOAD_DEADLINE_S):
+        """The first event report of this kind after position `since`, or None at the deadline."""
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                for e in self.events[since:]:
+                    if (e.get("run") == run and e.get("ev") == ev and
+                            (page is None or e.get("p") == str(page))):
+                        return e
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self.cond.wait(left)
 
 
 # --------------------------------------------------------------------------------------------
@@ -322,6 +337,50 @@ def reap_adopted():
             return
         if pid == 0:
             return
+
+
+def wait_exit(pid, timeout):
+    """Waits for the child to end and returns when it did (perf_counter), or None."""
+    fd = os.pidfd_open(pid)
+    try:
+        poller = select.poll()
+        poller.register(fd, select.POLLIN)
+        if not poller.poll(timeout * 1000):
+            return None
+        ended = time.perf_counter()
+    finally:
+        os.close(fd)
+    return ended
+
+
+def kill_tree(tree):
+    for pid in tree:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+
+
+class RunTree:
+    """The process tree of one started candidate: its root's descendants and whatever reparented
+    to this script (a subreaper) since the tree was made, which came from this candidate."""
+
+    def __init__(self, session):
+        self.own = session.own
+        self.before = set(read_proc_table())  # taken before the candidate is spawned
+        self.adopted = set()
+
+    def adoptees(self):
+        """The processes left to this script during the run that are alive now."""
+        table = read_proc_table()
+        alive = [pid for pid, (ppid, _) in table.items()
+                 if ppid == os.getpid() and pid not in self.before and pid not in self.own]
+        self.adopted.update(alive)
+        return alive
+
+    def of(self, root):
+        self.adoptees()
+        return tree_of(root, self.adopted)
 
 
 # --------------------------------------------------------------------------------------------
@@ -473,159 +532,139 @@ def find_window(session, pid):
     return None
 
 
-# --------------------------------------------------------------------------------------------
-# One run
+class Screen:
+    """Reads rows of the X server's root window, to see when something is drawn."""
+
+    def __init__(self, display, width=1920, height=1080):
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.c_void_p
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtest = ctypes.CDLL("libXtst.so.6")
+        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                 ctypes.c_ulong]
+        self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                    ctypes.c_ulong]
+        self.xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                    ctypes.c_int, ctypes.c_ulong]
+        self.dpy = self.x.XOpenDisplay(display.encode())
+        if not self.dpy:
+            sys.exit(f"cannot open display {display}")
+        self.root = self.x.XDefaultRootWindow(self.dpy)
+        self.width, self.height = width, height
+
+    # Input goes through XTEST on this connection, so the moment it was given is known to the
+    # microsecond: taken when the server has handled it, with no helper program's start or exit
+    # in between.
+
+    def move(self, x, y):
+        self.xtest.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
+        self.x.XSync(self.dpy, 0)
+
+    def click(self):
+        """A left click where the pointer is; time.time() in ms once the server has it."""
+        self.xtest.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        self.xtest.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        self.x.XSync(self.dpy, 0)
+        return time.time() * 1000
+
+    def keys(self, *names):
+        """Presses the keys in order and releases them in reverse ("Control_L", "Shift_L",
+        "plus" is Ctrl+plus on a US layout); time.time() in ms once the server has them."""
+        codes = [self.x.XKeysymToKeycode(self.dpy, self.x.XStringToKeysym(n.encode()))
+                 for n in names]
+        for code in codes:
+            self.xtest.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        for code in reversed(codes):
+            self.xtest.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x.XSync(self.dpy, 0)
+        return time.time() * 1000
+
+    def row(self, y, x=0, width=None):
+        """Part of one row of the screen as bytes, 4 a pixel (blue, green, red, unused)."""
+        width = width or self.width
+        image = self.x.XGetImage(self.dpy, self.root, x, y, width, 1, 0xFFFFFFFF, 2)
+        if not image:
+            return b""
+        # XImage: width, height, xoffset, format (4 ints), then the data pointer.
+        data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p)).contents.value
+        pixels = ctypes.string_at(data, width * 4)
+        self.x.XDestroyImage(image)
+        return pixels
+
+    def runs(self, colour, area=None, step=20):
+        """The lengths of the horizontal runs of this colour on rows `step` apart, in the area
+        (x, y, width, height) or the whole screen."""
+        x, y0, width, height = area or (0, 0, self.width, self.height)
+        x, y0 = max(0, x), max(0, y0)
+        width = min(width, self.width - x)
+        height = min(height, self.height - y0)
+        pattern = re.compile(b"(?:" + re.escape(bytes((colour[2], colour[1], colour[0]))) +
+                             b".)+", re.S)
+        found = []
+        for y in range(y0, y0 + height, step):
+            found.extend((m.end() - m.start()) // 4 for m in pattern.finditer(self.row(y, x, width))
+                         if m.start() % 4 == 0)
+        return found
+
+    def longest_run(self, colour, area=None):
+        return max(self.runs(colour, area), default=0)
+
+    def shows(self, colour, area=None):
+        return bool(self.runs(colour, area, step=40))
+
+    def close(self):
+        self.x.XCloseDisplay(self.dpy)
 
 
-def wait_exit(pid, timeout):
-    """Waits for the child to end and returns when it did (perf_counter), or None."""
-    fd = os.pidfd_open(pid)
-    try:
-        poller = select.poll()
-        poller.register(fd, select.POLLIN)
-        if not poller.poll(timeout * 1000):
-            return None
-        ended = time.perf_counter()
-    finally:
-        os.close(fd)
-    return ended
-
-
-def kill_tree(tree):
-    for pid in tree:
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except OSError:
-            pass
-
-
-def run_once(cand, session, listener, scratch, home, run_id, picture, settle, idle, page_mb=0):
-    folder = os.path.join(scratch, run_id)
-    os.makedirs(folder)
-    page = write_manual(folder, listener.port, run_id, picture, page_mb)
-    if cand.app_copy:
-        # A copy, not a link: the viewer finds its Help folder beside its own resolved path.
-        shutil.copy2(cand.app_copy, os.path.join(folder, "manual-viewer"))
-    profile = os.path.join(folder, "profile")
-    argv = cand.argv_for(folder, page, profile)
-    log = open(os.path.join(folder, "output.log"), "wb")
-    before = set(read_proc_table())
-
-    spawned = time.perf_counter()
-    proc = subprocess.Popen(argv, cwd=folder, env={**session.env(home), **cand.env},
-                            stdout=log, stderr=log)
-    result = {"candidate": cand.name, "run": run_id}
-    adopted = set()
-
-    def current_tree():
-        # Whatever reparented to the script during this run came from this candidate.
-        table = read_proc_table()
-        adopted.update(pid for pid, (ppid, _) in table.items()
-                       if ppid == os.getpid() and pid not in before and pid not in session.own)
-        return tree_of(proc.pid, adopted)
-
-    try:
-        loaded = listener.wait(run_id, spawned + LOAD_DEADLINE_S)
-        if loaded is None:
-            result["error"] = "no load report"
-            return result
-        result["load_ms"] = (loaded - spawned) * 1000
-        # The work it took, which unlike the time does not grow when other programs share the
-        # machine's cores.
-        result["load_cpu_ms"] = sum(cpu_ns(pid) for pid in current_tree()) / 1e6
-
-        time.sleep(max(0.0, loaded + settle - time.perf_counter()))
-        tree = current_tree()
-        pss = rss = 0
-        for pid in tree:
-            p, r = memory_kb(pid)
-            pss += p
-            rss += r
-        # The program's own process apart: where the manual's origin reads the files.
-        result["own_pss_mb"] = memory_kb(proc.pid)[0] / 1024
-        result.update(pss_mb=pss / 1024, rss_mb=rss / 1024, procs=len(tree),
-                      names=sorted(tree.values()))
-        # PSS splits each shared page among all processes that map it, so web processes of other
-        # programs on the machine make this tree's PSS smaller; their number goes with the result.
-        result["other_web_processes"] = sum(
-            1 for pid, (_, comm) in read_proc_table().items()
-            if comm.startswith("WebKitWebProces") and pid not in tree)
-
-        # Threads live through the idle time, so their own counts give it to the nanosecond.
-        cpu_before = {pid: live_threads_ns(pid) for pid in tree}
-        time.sleep(idle)
-        tree = current_tree()
-        used = {pid: max(0, live_threads_ns(pid) - cpu_before.get(pid, 0)) for pid in tree}
-        result["idle_cpu_ms"] = sum(used.values()) / 1e6
-        result["idle_by_process"] = {f"{tree[pid]}[{pid}]": round(ns / 1e6, 1)
-                                     for pid, ns in used.items() if ns}
-
-        if cand.close_key is None:
-            return result
-        window = find_window(session, proc.pid)
-        if window is None:
-            result["error"] = "no window"
-            return result
-        xdotool(session, "windowfocus", "--sync", window)
-        # xdotool presses the key just before it returns, so its return is when the key was given.
-        xdotool(session, "key", "--delay", "0", cand.close_key)
-        pressed = time.perf_counter()
-        ended = wait_exit(proc.pid, EXIT_DEADLINE_S)
-        if ended is None:
-            result["error"] = "did not exit"
-        else:
-            result["exit_ms"] = (ended - pressed) * 1000
-        return result
-    finally:
-        leftover = current_tree()
-        deadline = time.perf_counter() + 5
-        while leftover and time.perf_counter() < deadline:
-            # Helpers end on their own once the program has gone; give them a moment.
-            time.sleep(0.05)
-            reap_adopted()
-            leftover = {p: n for p, n in current_tree().items() if p != proc.pid or
-                        proc.poll() is None}
-        kill_tree(leftover)
-        proc.wait()
-        reap_adopted()
-        log.close()
+def wait_drawn(test, timeout, interval=0.002):
+    """Polls until test() holds; the time.time() in ms when it first did, or None."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if test():
+            return time.time() * 1000
+        time.sleep(interval)
+    return None
 
 
 # --------------------------------------------------------------------------------------------
-# Summary
-
-METRICS = [("load_ms", "load (ms)", "{:.0f}"), ("load_cpu_ms", "CPU to load (ms)", "{:.0f}"),
-           ("pss_mb", "PSS (MB)", "{:.0f}"), ("own_pss_mb", "PSS program (MB)", "{:.0f}"),
-           ("rss_mb", "RSS sum (MB)", "{:.0f}"), ("procs", "procs", "{:.0f}"),
-           ("idle_cpu_ms", "idle CPU 3 s (ms)", "{:.0f}"), ("exit_ms", "exit (ms)", "{:.0f}")]
+# Rounds
 
 
-def summarize(candidates, results, floor_name):
-    medians = {}
-    for cand in candidates:
-        rows = [r for r in results if r["candidate"] == cand.name and "error" not in r]
-        medians[cand.name] = {key: statistics.median(r[key] for r in rows)
-                              if rows and all(key in r for r in rows) else None
-                              for key, _, _ in METRICS}
-    lines = ["| candidate | runs | " + " | ".join(title for _, title, _ in METRICS) + " |",
-             "|---|---|" + "---|" * len(METRICS)]
-    for cand in candidates:
-        rows = [r for r in results if r["candidate"] == cand.name and "error" not in r]
-        failed = sum(1 for r in results if r["candidate"] == cand.name and "error" in r)
-        cells = [f"`{cand.name}`", f"{len(rows)}" + (f" ({failed} failed)" if failed else "")]
-        for key, _, fmt in METRICS:
-            if not rows or any(key not in r for r in rows):
-                cells.append("-")
-                continue
-            values = [r[key] for r in rows]
-            cell = (fmt.format(statistics.median(values)) + " (" + fmt.format(min(values)) +
-                    "–" + fmt.format(max(values)) + ")")
-            base = medians.get(floor_name, {}).get(key)
-            if base and cand.name != floor_name:
-                cell += f" **{statistics.median(values) / base:.2f}×**"
-            cells.append(cell)
-        lines.append("| " + " | ".join(cells) + " |")
-    return "\n".join(lines), medians
+def private_homes(scratch, candidates):
+    """One private home per candidate for the whole benchmark: nothing of this machine's user
+    leaks in, and caches (fonts, shaders) are warm after the first run, as they are on a reader's
+    machine."""
+    homes = {}
+    for i, cand in enumerate(candidates):
+        homes[cand.name] = os.path.join(scratch, f"home-{i}")
+        os.makedirs(homes[cand.name])
+    return homes
+
+
+def rounds(turns, runs):
+    """(round, turn) for a warm-up round -1, which is not to be counted (the first start of
+    anything reads cold files), and `runs` measured rounds, the turns taken in an order that
+    rotates from round to round."""
+    for rnd in range(-1, runs):
+        shift = rnd % len(turns)
+        for turn in turns[shift:] + turns[:shift]:
+            yield rnd, turn
+
+
+# --------------------------------------------------------------------------------------------
+# The machine
 
 
 def machine():
@@ -640,87 +679,3 @@ def machine():
                             capture_output=True, text=True).stdout or "?"
     return (f"{os.cpu_count()} cores ({model}), {mem_kb / 1024 / 1024:.1f} GiB memory, "
             f"Linux {platform.release()}, WebKitGTK {webkit}")
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(ROOT, "build"),
-                        help="build folder holding app/manual-viewer and bench/floor/webkit-floor")
-    parser.add_argument("--runs", type=int, default=10, help="measured runs per candidate")
-    parser.add_argument("--candidates", default="viewer,floor,surf,chromium",
-                        help="comma-separated: viewer, floor, surf, chromium; "
-                        "'floor:OPTIONS' and 'NAME:VAR=VALUE' measure one setting at a time; "
-                        "'viewer@PATH' is another build of the viewer")
-    parser.add_argument("--settle", type=float, default=1.0, help="seconds from load to memory")
-    parser.add_argument("--idle", type=float, default=3.0, help="seconds of idle CPU measured")
-    parser.add_argument("--baseline", help="the candidate the ratios are to (default: floor)")
-    parser.add_argument("--page-mb", type=float, default=0,
-                        help="make the start page this many MB long (paragraphs of text)")
-    parser.add_argument("--json", help="also write every run's numbers to this file")
-    parser.add_argument("-v", "--verbose", action="store_true", help="print every run")
-    args = parser.parse_args()
-
-    become_subreaper()
-
-    candidates, missing = make_candidates(args.candidates.split(","), os.path.abspath(args.build))
-    if not candidates:
-        sys.exit("no candidate to run: " + ", ".join(missing))
-    floor_name = args.baseline or ("floor" if any(c.name == "floor" for c in candidates) else None)
-
-    picture = png(480, 240)
-    scratch = tempfile.mkdtemp(prefix="manual-bench-")
-    session = Session(scratch)  # before any thread, as it forks with a pre-exec hook
-    listener = LoadListener()
-    results = []
-    try:
-        homes = {}
-        for i, cand in enumerate(candidates):
-            # One private home per candidate for the whole benchmark: nothing of this machine's
-            # user leaks in, and caches (fonts, shaders) are warm after the first run, as they are
-            # on a reader's machine.
-            homes[cand.name] = os.path.join(scratch, f"home-{i}")
-            os.makedirs(homes[cand.name])
-        # A warm-up round that is not counted: the first start of anything reads cold files.
-        for rnd in range(-1, args.runs):
-            shift = rnd % len(candidates)
-            for cand in candidates[shift:] + candidates[:shift]:
-                run_id = f"{rnd + 1:02d}-{candidates.index(cand)}"
-                r = run_once(cand, session, listener, scratch, homes[cand.name], run_id, picture,
-                             args.settle, args.idle, args.page_mb)
-                if args.verbose:
-                    print(("warm-up " if rnd < 0 else "") + json.dumps(r), flush=True)
-                if rnd >= 0:
-                    results.append(r)
-                time.sleep(0.3)
-    finally:
-        session.close()
-        shutil.rmtree(scratch, ignore_errors=True)
-
-    table, _ = summarize(candidates, results, floor_name)
-    print(f"Machine: {machine()}")
-    print(f"{args.runs} runs per candidate, rotating order, after one warm-up round; "
-          "median (min–max), **ratio** of medians to the floor")
-    print()
-    print(table)
-    print()
-    for cand in candidates:
-        names = next((r["names"] for r in results if r["candidate"] == cand.name and "names" in r),
-                     None)
-        if names:
-            print(f"- `{cand.name}` processes: {', '.join(names)}")
-    shared = [r for r in results if r.get("other_web_processes")]
-    if shared:
-        print(f"- {len(shared)} of {len(results)} runs took their memory while other programs' "
-              "WebKit web processes ran on this machine, which lowers PSS (not RSS)")
-    for r in results:
-        if "error" in r:
-            print(f"- `{r['candidate']}` run {r['run']}: {r['error']}")
-    for m in missing:
-        print(f"- skipped: {m}")
-    if args.json:
-        with open(args.json, "w") as f:
-            json.dump(results, f, indent=1)
-
-
-if __name__ == "__main__":
-    main()

@@ -2,7 +2,7 @@
 """Reading-session benchmark: the viewer beside the floor of its stack and chromium while a
 reader works through a manual, not only while it starts.
 
-Under the same private X server and session bus as run-bench.py, each candidate runs two sessions
+Under the same private X server and session bus as run_bench.py, each candidate runs two sessions
 per round, the candidates taking turns in a rotating order after one warm-up round:
 
   session  a manual of a start page and 200 more, each with a link to the next and the usual
@@ -25,36 +25,17 @@ session's PSS and the link latencies (python3-matplotlib).
 """
 
 import argparse
-import ctypes
 import json
 import os
-import re
 import shutil
-import socket
 import statistics
 import subprocess
 import sys
 import tempfile
 import threading
 import time
-import types
-import urllib.parse
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def load_script(name, file):
-    """A script beside this one as a module: its file name has a dash, which import cannot take."""
-    path = os.path.join(HERE, file)
-    module = types.ModuleType(name)
-    module.__file__ = path
-    sys.modules[name] = module  # before it runs: dataclasses look their module up there
-    with open(path, encoding="utf-8") as source:
-        exec(compile(source.read(), path, "exec"), module.__dict__)
-    return module
-
-
-rb = load_script("run_bench", "run-bench.py")
+import bench_desktop as desk
 
 STEPS = 200          # links followed from the start page
 BACK = 100           # pages gone back after that
@@ -137,7 +118,7 @@ def write_session_manual(folder, port, run, picture):
             f.write(session_page(n, port, run))
     # The start page's link goes to p001.html.
     with open(os.path.join(help_dir, "style.css"), "w", encoding="utf-8") as f:
-        f.write(rb.STYLE)
+        f.write(desk.STYLE)
     with open(os.path.join(help_dir, "images", "overview.png"), "wb") as f:
         f.write(picture)
     return os.path.join(help_dir, "Help.html")
@@ -198,176 +179,6 @@ def write_big_manual(folder, port, run, body):
 
 
 # --------------------------------------------------------------------------------------------
-# What the pages report
-
-
-class EventListener:
-    """Collects the pages' reports: (run, page, event) -> list of dicts of the query's fields,
-    each with the page's clock ("t", ms since the epoch) and the arrival time."""
-
-    def __init__(self):
-        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.sock.bind(("127.0.0.1", 0))
-        self.sock.listen(64)
-        self.port = self.sock.getsockname()[1]
-        self.events = []
-        self.cond = threading.Condition()
-        threading.Thread(target=self._serve, daemon=True).start()
-
-    def _serve(self):
-        while True:
-            conn, _ = self.sock.accept()
-            with conn:
-                conn.settimeout(2.0)
-                try:
-                    request = conn.recv(4096).decode("latin-1")
-                except OSError:
-                    continue
-                arrived = time.time() * 1000
-                parts = request.split(" ", 2)
-                if len(parts) >= 2 and parts[1].startswith("/e?"):
-                    fields = dict(urllib.parse.parse_qsl(parts[1][3:]))
-                    fields["arrived"] = arrived
-                    with self.cond:
-                        self.events.append(fields)
-                        self.cond.notify_all()
-                try:
-                    conn.sendall(b"HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n"
-                                 b"Connection: close\r\n\r\n")
-                except OSError:
-                    pass
-
-    def mark(self):
-        with self.cond:
-            return len(self.events)
-
-    def wait(self, run, ev, page=None, since=0, timeout=EVENT_DEADLINE_S):
-        """The first report of this kind after position `since`, or None at the deadline."""
-        deadline = time.monotonic() + timeout
-        with self.cond:
-            while True:
-                for e in self.events[since:]:
-                    if (e.get("run") == run and e.get("ev") == ev and
-                            (page is None or e.get("p") == str(page))):
-                        return e
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    return None
-                self.cond.wait(left)
-
-
-# --------------------------------------------------------------------------------------------
-# The screen's pixels
-
-
-class Screen:
-    """Reads rows of the X server's root window, to see when something is drawn."""
-
-    def __init__(self, display, width=1920, height=1080):
-        self.x = ctypes.CDLL("libX11.so.6")
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x.XGetImage.restype = ctypes.c_void_p
-        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.x.XDestroyImage.argtypes = [ctypes.c_void_p]
-        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.x.XStringToKeysym.restype = ctypes.c_ulong
-        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
-        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.xtest = ctypes.CDLL("libXtst.so.6")
-        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
-                                                 ctypes.c_ulong]
-        self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
-                                                    ctypes.c_ulong]
-        self.xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
-                                                    ctypes.c_int, ctypes.c_ulong]
-        self.dpy = self.x.XOpenDisplay(display.encode())
-        if not self.dpy:
-            sys.exit(f"cannot open display {display}")
-        self.root = self.x.XDefaultRootWindow(self.dpy)
-        self.width, self.height = width, height
-
-    # Input goes through XTEST on this connection, so the moment it was given is known to the
-    # microsecond: taken when the server has handled it, with no helper program's start or exit
-    # in between.
-
-    def move(self, x, y):
-        self.xtest.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
-        self.x.XSync(self.dpy, 0)
-
-    def click(self):
-        """A left click where the pointer is; time.time() in ms once the server has it."""
-        self.xtest.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
-        self.xtest.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
-        self.x.XSync(self.dpy, 0)
-        return time.time() * 1000
-
-    def keys(self, *names):
-        """Presses the keys in order and releases them in reverse ("Control_L", "Shift_L",
-        "plus" is Ctrl+plus on a US layout); time.time() in ms once the server has them."""
-        codes = [self.x.XKeysymToKeycode(self.dpy, self.x.XStringToKeysym(n.encode()))
-                 for n in names]
-        for code in codes:
-            self.xtest.XTestFakeKeyEvent(self.dpy, code, 1, 0)
-        for code in reversed(codes):
-            self.xtest.XTestFakeKeyEvent(self.dpy, code, 0, 0)
-        self.x.XSync(self.dpy, 0)
-        return time.time() * 1000
-
-    def row(self, y, x=0, width=None):
-        """Part of one row of the screen as bytes, 4 a pixel (blue, green, red, unused)."""
-        width = width or self.width
-        image = self.x.XGetImage(self.dpy, self.root, x, y, width, 1, 0xFFFFFFFF, 2)
-        if not image:
-            return b""
-        # XImage: width, height, xoffset, format (4 ints), then the data pointer.
-        data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p)).contents.value
-        pixels = ctypes.string_at(data, width * 4)
-        self.x.XDestroyImage(image)
-        return pixels
-
-    def runs(self, colour, area=None, step=20):
-        """The lengths of the horizontal runs of this colour on rows `step` apart, in the area
-        (x, y, width, height) or the whole screen."""
-        x, y0, width, height = area or (0, 0, self.width, self.height)
-        x, y0 = max(0, x), max(0, y0)
-        width = min(width, self.width - x)
-        height = min(height, self.height - y0)
-        pattern = re.compile(b"(?:" + re.escape(bytes((colour[2], colour[1], colour[0]))) +
-                             b".)+", re.S)
-        found = []
-        for y in range(y0, y0 + height, step):
-            found.extend((m.end() - m.start()) // 4 for m in pattern.finditer(self.row(y, x, width))
-                         if m.start() % 4 == 0)
-        return found
-
-    def longest_run(self, colour, area=None):
-        return max(self.runs(colour, area), default=0)
-
-    def shows(self, colour, area=None):
-        return bool(self.runs(colour, area, step=40))
-
-    def close(self):
-        self.x.XCloseDisplay(self.dpy)
-
-
-def wait_drawn(test, timeout, interval=0.002):
-    """Polls until test() holds; the time.time() in ms when it first did, or None."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if test():
-            return time.time() * 1000
-        time.sleep(interval)
-    return None
-
-
-# --------------------------------------------------------------------------------------------
 # Candidates
 
 
@@ -386,15 +197,15 @@ def make_candidates(names, build):
         if base.startswith("viewer@"):
             base = "viewer"
         if base == "viewer" and os.access(exe, os.X_OK):
-            made.append(rb.Candidate(name, lambda d, p, prof: [os.path.join(d, "manual-viewer")],
+            made.append(desk.Candidate(name, lambda d, p, prof: [os.path.join(d, "manual-viewer")],
                                      None, app_copy=exe, env=env))
         elif base == "floor" and os.access(floor, os.X_OK):
-            made.append(rb.Candidate(name, lambda d, p, prof, o=options:
-                                     [floor, rb.file_url(p)] + o, None, env=env))
+            made.append(desk.Candidate(name, lambda d, p, prof, o=options:
+                                     [floor, desk.file_url(p)] + o, None, env=env))
         elif base == "chromium" and shutil.which("chromium"):
             exe = shutil.which("chromium")
-            made.append(rb.Candidate(name, lambda d, p, prof, exe=exe:
-                                     rb.chromium_argv(exe, p, prof), None, env=env))
+            made.append(desk.Candidate(name, lambda d, p, prof, exe=exe:
+                                     desk.chromium_argv(exe, p, prof), None, env=env))
         elif base in ("viewer", "floor", "chromium"):
             missing.append(f"{name} (not built or not installed)")
         else:
@@ -415,34 +226,29 @@ class Run:
             shutil.copy2(cand.app_copy, os.path.join(folder, "manual-viewer"))
         argv = cand.argv_for(folder, page, os.path.join(folder, "profile"))
         self.log = open(os.path.join(folder, "output.log"), "wb")
-        self.before = set(rb.read_proc_table())
-        self.adopted = set()
+        self.run_tree = desk.RunTree(ctx.session)
         self.spawned = time.time() * 1000
         self.proc = subprocess.Popen(argv, cwd=folder, env={**ctx.session.env(home), **cand.env},
                                      stdout=self.log, stderr=self.log)
         self.window = None
 
     def tree(self):
-        table = rb.read_proc_table()
-        self.adopted.update(pid for pid, (ppid, _) in table.items()
-                            if ppid == os.getpid() and pid not in self.before and
-                            pid not in self.ctx.session.own)
-        return rb.tree_of(self.proc.pid, self.adopted)
+        return self.run_tree.of(self.proc.pid)
 
     def pss_mb(self):
-        return sum(rb.memory_kb(pid)[0] for pid in self.tree()) / 1024
+        return sum(desk.memory_kb(pid)[0] for pid in self.tree()) / 1024
 
     def pss_rss_mb(self):
-        sizes = [rb.memory_kb(pid) for pid in self.tree()]
+        sizes = [desk.memory_kb(pid) for pid in self.tree()]
         return sum(p for p, _ in sizes) / 1024, sum(r for _, r in sizes) / 1024
 
     def cpu_ms(self):
-        return sum(rb.cpu_ns(pid) for pid in self.tree()) / 1e6
+        return sum(desk.cpu_ns(pid) for pid in self.tree()) / 1e6
 
     def find_window(self):
         deadline = time.monotonic() + 10
         while self.window is None and time.monotonic() < deadline:
-            self.window = rb.find_window(self.ctx.session, self.proc.pid)
+            self.window = desk.find_window(self.ctx.session, self.proc.pid)
             if self.window is None:
                 time.sleep(0.05)
         return self.window
@@ -454,7 +260,7 @@ class Run:
         return (int(geo["X"]), int(geo["Y"]), int(geo["WIDTH"]), int(geo["HEIGHT"]))
 
     def x(self, *args):
-        return rb.xdotool(self.ctx.session, *args)
+        return desk.xdotool(self.ctx.session, *args)
 
     def close(self):
         try:
@@ -466,14 +272,14 @@ class Run:
         deadline = time.monotonic() + 5
         while leftover and time.monotonic() < deadline:
             time.sleep(0.05)
-            rb.reap_adopted()
+            desk.reap_adopted()
             leftover = {p: n for p, n in self.tree().items()
                         if p != self.proc.pid or self.proc.poll() is None}
-        rb.kill_tree(leftover)
+        desk.kill_tree(leftover)
         if self.proc.poll() is None:
             self.proc.kill()
         self.proc.wait()
-        rb.reap_adopted()
+        desk.reap_adopted()
         self.log.close()
 
 
@@ -489,9 +295,9 @@ def measure_zoom(run, ctx):
     if abs(base - ZOOM_WIDTH) > 3:
         return None, f"zoom block {base} px wide before zooming"
     pressed = screen.keys("Control_L", "Shift_L", "plus")
-    drawn = wait_drawn(lambda: screen.longest_run(ZOOM, area) >= ZOOM_WIDTH * 1.05, 20, 0)
+    drawn = desk.wait_drawn(lambda: screen.longest_run(ZOOM, area) >= ZOOM_WIDTH * 1.05, 20, 0)
     screen.keys("Control_L", "0")
-    wait_drawn(lambda: abs(screen.longest_run(ZOOM, area) - ZOOM_WIDTH) <= 3, 20)
+    desk.wait_drawn(lambda: abs(screen.longest_run(ZOOM, area) - ZOOM_WIDTH) <= 3, 20)
     if drawn is None:
         return None, "zoom not drawn"
     return drawn - pressed, None
@@ -504,7 +310,7 @@ def session_run(cand, ctx, folder, home, run_id, picture):
     since = lis.mark()
     run = Run(cand, ctx, folder, page, home)
     try:
-        if lis.wait(run_id, "show", 0, since) is None:
+        if lis.wait_event(run_id, "show", 0, since) is None:
             result["error"] = "start page not shown"
             return result
         if run.find_window() is None:
@@ -529,12 +335,12 @@ def session_run(cand, ctx, folder, home, run_id, picture):
             time.sleep(ctx.args.pause)
             since = lis.mark()
             clicked = ctx.screen.click()
-            shown = lis.wait(run_id, "show", n, since, timeout=10)
+            shown = lis.wait_event(run_id, "show", n, since, timeout=10)
             if shown is None:
                 # A lost click is counted and given once more; its step times the second click.
                 retries += 1
                 clicked = ctx.screen.click()
-                shown = lis.wait(run_id, "show", n, since)
+                shown = lis.wait_event(run_id, "show", n, since)
             if shown is None:
                 result["error"] = f"page {n} not shown after the click"
                 return result
@@ -548,10 +354,10 @@ def session_run(cand, ctx, folder, home, run_id, picture):
             time.sleep(ctx.args.pause)
             since = lis.mark()
             pressed = ctx.screen.keys("Alt_L", "Left")
-            shown = lis.wait(run_id, "show", STEPS - k, since, timeout=5)
+            shown = lis.wait_event(run_id, "show", STEPS - k, since, timeout=5)
             if shown is None:
                 pressed = ctx.screen.keys("Alt_L", "Left")
-                shown = lis.wait(run_id, "show", STEPS - k, since, timeout=5)
+                shown = lis.wait_event(run_id, "show", STEPS - k, since, timeout=5)
             if shown is None:
                 break  # the history's end (or a page that did not come: the step count says)
             back_steps = k
@@ -599,8 +405,8 @@ def big_run(cand, ctx, folder, home, run_id, body):
 
         watcher = threading.Thread(target=watch_memory, daemon=True)
         watcher.start()
-        painted = wait_drawn(lambda: ctx.screen.shows(BAND), EVENT_DEADLINE_S, 0.001)
-        shown = lis.wait(run_id, "show", 0, since)
+        painted = desk.wait_drawn(lambda: ctx.screen.shows(BAND), EVENT_DEADLINE_S, 0.001)
+        shown = lis.wait_event(run_id, "show", 0, since)
         time.sleep(ctx.args.settle)
         done.set()
         watcher.join()
@@ -633,11 +439,11 @@ def big_run(cand, ctx, folder, home, run_id, body):
         for _ in range(presses):
             ctx.screen.keys("Next")
             time.sleep(ctx.args.key_delay / 1000)
-        scrolled = lis.wait(run_id, "scroll", 0, since, timeout=10)
+        scrolled = lis.wait_event(run_id, "scroll", 0, since, timeout=10)
         # The last scroll report comes 300 ms after the last scroll event: wait for quiet.
         while scrolled is not None:
             mark = lis.mark()
-            later = lis.wait(run_id, "scroll", 0, mark, timeout=0.8)
+            later = lis.wait_event(run_id, "scroll", 0, mark, timeout=0.8)
             if later is None:
                 break
             scrolled = later
@@ -789,7 +595,7 @@ def chart(results, names, path):
 
 def report(results, names, floor, runs, uptimes):
     text, med = table(results, names, floor)
-    print(f"Machine: {rb.machine()}")
+    print(f"Machine: {desk.machine()}")
     print(f"{runs} rounds, rotating order, after one warm-up round; load averages "
           f"{min(uptimes):.1f} to {max(uptimes):.1f}; median of the rounds (min–max), "
           "**ratio** to the floor; latencies are the median and 90th percentile of each "
@@ -827,7 +633,7 @@ def load_average():
 def main():
     global STEPS, BACK
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(rb.ROOT, "build"),
+    parser.add_argument("--build", default=os.path.join(desk.ROOT, "build"),
                         help="build folder holding app/manual-viewer and bench/floor/webkit-floor")
     parser.add_argument("--runs", type=int, default=5, help="measured rounds")
     parser.add_argument("--candidates", default="viewer,floor,chromium",
@@ -863,7 +669,7 @@ def main():
             chart(results, names, args.chart)
         return
 
-    rb.become_subreaper()
+    desk.become_subreaper()
     candidates, missing = make_candidates(args.candidates.split(","),
                                           os.path.abspath(args.build))
     if not candidates:
@@ -871,41 +677,36 @@ def main():
     names = [c.name for c in candidates]
     floor = "floor" if "floor" in names else None
     kinds = args.kinds.split(",")
-    picture = rb.png(480, 240)
+    picture = desk.png(480, 240)
     body = big_body(BIG_MB) if "big" in kinds else ""
     scratch = tempfile.mkdtemp(prefix="manual-reading-")
-    session = rb.Session(scratch)
-    listener = EventListener()
-    screen = Screen(session.display)
+    session = desk.Session(scratch)
+    listener = desk.BeaconListener()
+    screen = desk.Screen(session.display)
     ctx = Context(session, listener, screen, args)
     results, uptimes = [], []
     try:
-        homes = {}
-        for i, cand in enumerate(candidates):
-            homes[cand.name] = os.path.join(scratch, f"home-{i}")
-            os.makedirs(homes[cand.name])
-        for rnd in range(-1, args.runs):
-            shift = rnd % len(candidates)
-            for cand in candidates[shift:] + candidates[:shift]:
-                # The warm-up round starts each candidate once, on the big page, which reads
-                # every file a start needs; the session's pages are small and written anew.
-                for kind in (["big"] if rnd < 0 else kinds):
-                    uptimes.append(load_average())
-                    run_id = f"{rnd + 1:02d}-{candidates.index(cand)}-{kind}"
-                    folder = os.path.join(scratch, run_id)
-                    os.makedirs(folder)
-                    if kind == "session":
-                        r = session_run(cand, ctx, folder, homes[cand.name], run_id, picture)
-                    else:
-                        r = big_run(cand, ctx, folder, homes[cand.name], run_id, body)
-                    shutil.rmtree(folder, ignore_errors=True)
-                    brief = {k: (round(v, 1) if isinstance(v, float) else v)
-                             for k, v in r.items() if not isinstance(v, list)}
-                    print(("warm-up " if rnd < 0 else "") + json.dumps(brief), flush=True,
-                          file=sys.stderr)
-                    if rnd >= 0:
-                        results.append(r)
-                    time.sleep(0.3)
+        homes = desk.private_homes(scratch, candidates)
+        for rnd, cand in desk.rounds(candidates, args.runs):
+            # The warm-up round starts each candidate once, on the big page, which reads every
+            # file a start needs; the session's pages are small and written anew.
+            for kind in (["big"] if rnd < 0 else kinds):
+                uptimes.append(load_average())
+                run_id = f"{rnd + 1:02d}-{candidates.index(cand)}-{kind}"
+                folder = os.path.join(scratch, run_id)
+                os.makedirs(folder)
+                if kind == "session":
+                    r = session_run(cand, ctx, folder, homes[cand.name], run_id, picture)
+                else:
+                    r = big_run(cand, ctx, folder, homes[cand.name], run_id, body)
+                shutil.rmtree(folder, ignore_errors=True)
+                brief = {k: (round(v, 1) if isinstance(v, float) else v)
+                         for k, v in r.items() if not isinstance(v, list)}
+                print(("warm-up " if rnd < 0 else "") + json.dumps(brief), flush=True,
+                      file=sys.stderr)
+                if rnd >= 0:
+                    results.append(r)
+                time.sleep(0.3)
     finally:
         screen.close()
         session.close()
@@ -918,7 +719,7 @@ def main():
         with open(args.json, "w") as f:
             json.dump({"candidates": names, "runs": args.runs, "steps": STEPS,
                        "load_averages": uptimes,
-                       "machine": rb.machine(), "results": results}, f)
+                       "machine": desk.machine(), "results": results}, f)
     if args.chart:
         chart(results, names, args.chart)
 
