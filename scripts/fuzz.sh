@@ -6,7 +6,8 @@
 # in <build>/artifacts/<target>/. Fix the fault, then keep the input under
 # tests/fixtures/fuzz-regressions/<target>/, where the unit tests run it as well.
 #   FUZZ_SECONDS=N   fuzzing time per target, 60 by default; 0 runs only the seeds and kept inputs
-#   FUZZ_TARGETS     the targets to run, by default "command_line description bmp manual_path page_text"
+#   FUZZ_TARGETS     the targets to run, by default "command_line description bmp manual_path page_text
+#                    file_name"
 #   FUZZ_BUILD_DIR   the build folder (build-fuzz); what the fuzzers learn is kept in its corpus/
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,7 +36,8 @@ export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-declare -A max_len=([command_line]=1024 [description]=16384 [bmp]=16384 [manual_path]=1024 [page_text]=16384)
+declare -A max_len=([command_line]=1024 [description]=16384 [bmp]=16384 [manual_path]=1024 [page_text]=16384
+                   [file_name]=4096)
 failed=()
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
