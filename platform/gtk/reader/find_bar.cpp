@@ -1,6 +1,7 @@
 #include "platform/gtk/reader/find_bar.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
@@ -253,7 +254,8 @@ void FindBar::StepResult(bool forward) {
   g_variant_dict_insert(&arguments, "forward", "d", forward ? 1.0 : 0.0);
   webkit_web_view_call_async_javascript_function(
       view_, PageScript(page_script::kFindStepResult).data(), -1, g_variant_dict_end(&arguments),
-      kFindWorld, nullptr, cancellable_.get(), &FindBar::OnIndexKnown, this);
+      kFindWorld, nullptr, cancellable_.get(), &FindBar::OnIndexKnown,
+      new IndexAsked{this, searched_});
 }
 
 void FindBar::Search() {
@@ -337,18 +339,23 @@ void FindBar::AskIndex() {
   g_variant_dict_insert(&arguments, "limit", "d", static_cast<double>(kMaxFindMatches));
   webkit_web_view_call_async_javascript_function(
       view_, PageScript(page_script::kFindMatchIndex).data(), -1, g_variant_dict_end(&arguments),
-      kFindWorld, nullptr, cancellable_.get(), &FindBar::OnIndexKnown, this);
+      kFindWorld, nullptr, cancellable_.get(), &FindBar::OnIndexKnown,
+      new IndexAsked{this, searched_});
 }
 
-void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer self) {
+void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<IndexAsked> asked(static_cast<IndexAsked*>(data));
   GuardedVoid([&] {
     GErrorPtr error;
     const GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
         WEBKIT_WEB_VIEW(view), result, Out(error)));
-    // Cancelled: the bar closed or has gone, and `self` with it.
+    // Cancelled: the bar closed or has gone, and the bar with it.
     if (error) return;
+    FindBar* bar = asked->bar;
+    // The place among the matches of a text typed over since (the script runs in the page, which
+    // may have gone on to the longer text's match meanwhile) says nothing of the current search.
+    if (bar->searched_ != asked->text) return;
     const int index = jsc_value_is_number(value.get()) ? jsc_value_to_int32(value.get()) : 0;
-    FindBar* bar = Self(self);
     bar->index_ = index > 0 ? static_cast<unsigned>(index) : 0;
     bar->ShowStatus();
   });

@@ -71,7 +71,12 @@ class FindBar {
   static void OnNotFound(WebKitFindController* controller, gpointer self);
   static void OnCounted(WebKitFindController* controller, guint count, gpointer self);
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-  static void OnIndexKnown(GObject* view, GAsyncResult* result, gpointer self);
+  // What a question for the selected match's place was asked for.
+  struct IndexAsked {
+    FindBar* bar;
+    std::string text;
+  };
+  static void OnIndexKnown(GObject* view, GAsyncResult* result, gpointer data);
 
   void Build();
   void Layout();
