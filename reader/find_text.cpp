@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/find_text.h"
+#include "reader/find_text.h"
 
 #include <glib.h>
 

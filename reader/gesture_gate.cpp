@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/gesture_gate.h"
+#include "reader/gesture_gate.h"
 
 void GestureGate::Note(std::int64_t now) {
   armed_ = true;

@@ -1,11 +1,11 @@
-#include "platform/gtk/reader/link_route.h"
+#include "reader/link_route.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
 
-#include "platform/gtk/reader/manual_path.h"
+#include "reader/manual_path.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/manual_path.h"
+#include "reader/manual_path.h"
 
 #include <sys/stat.h>
 

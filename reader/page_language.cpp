@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/page_language.h"
+#include "reader/page_language.h"
 
 #include <unicode/uloc.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/page_network.h"
+#include "reader/page_network.h"
 
 std::string PageContentSecurityPolicy(PageNetwork network) {
   // Every fetch directive falls back to default-src, so one list rules them all (scripts, styles,

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/reader_commands.h"
+#include "reader/reader_commands.h"
 
 #include <array>
 

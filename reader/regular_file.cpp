@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/regular_file.h"
+#include "reader/regular_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

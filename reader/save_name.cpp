@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/save_name.h"
+#include "reader/save_name.h"
 
 #include <glib.h>
 

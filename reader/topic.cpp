@@ -1,10 +1,10 @@
-#include "platform/gtk/reader/topic.h"
+#include "reader/topic.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/core/translate.h"
-#include "platform/gtk/reader/manual_path.h"
+#include "reader/manual_path.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Topics: the place in the manual a launch or a product asks the viewer to show. Plain string
 // rules without GTK or WebKit, so that tables of cases reach them; the browser resolves what these
-// leave open (which page holds an id, whether a file is there) in reader/topic_opener.
+// leave open (which page holds an id, whether a file is there) in webkit/topic_opener.
 //
 // A topic is one of:
 //  - a path within the manual, relative to the Help folder, read as a URL path relative to the

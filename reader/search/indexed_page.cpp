@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/search/indexed_page.h"
+#include "reader/search/indexed_page.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gtk/reader/search/page_text.h"
-#include "platform/gtk/reader/search/search_query.h"
-#include "platform/gtk/reader/search/text_fold.h"
+#include "reader/search/page_text.h"
+#include "reader/search/search_query.h"
+#include "reader/search/text_fold.h"
 
 namespace search {
 

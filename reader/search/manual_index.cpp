@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/search/manual_index.h"
+#include "reader/search/manual_index.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/gtk/reader/regular_file.h"
+#include "reader/regular_file.h"
 
 namespace search {
 namespace fs = std::filesystem;

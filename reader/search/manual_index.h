@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gtk/reader/search/indexed_page.h"
-#include "platform/gtk/reader/search/search_query.h"
+#include "reader/search/indexed_page.h"
+#include "reader/search/search_query.h"
 
 namespace search {
 

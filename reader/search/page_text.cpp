@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/search/page_text.h"
+#include "reader/search/page_text.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/search/results_page.h"
+#include "reader/search/results_page.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 #include "platform/core/translate.h"
-#include "platform/gtk/reader/page_language.h"
+#include "reader/page_language.h"
 
 namespace search {
 namespace {

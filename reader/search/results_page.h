@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gtk/reader/search/manual_index.h"
+#include "reader/search/manual_index.h"
 
 namespace search {
 

@@ -1,8 +1,8 @@
-#include "platform/gtk/reader/search/search_query.h"
+#include "reader/search/search_query.h"
 
 #include <algorithm>
 
-#include "platform/gtk/reader/search/text_fold.h"
+#include "reader/search/text_fold.h"
 
 namespace search {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/search/search_worker.h"
+#include "reader/search/search_worker.h"
 
 #include <exception>
 

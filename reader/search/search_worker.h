@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/gtk/reader/search/manual_index.h"
+#include "reader/search/manual_index.h"
 
 namespace search {
 

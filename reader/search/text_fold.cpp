@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/search/text_fold.h"
+#include "reader/search/text_fold.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/search/topic_list.h"
+#include "reader/search/topic_list.h"
 
 #include <algorithm>
 

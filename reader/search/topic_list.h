@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gtk/reader/search/manual_index.h"
+#include "reader/search/manual_index.h"
 
 namespace search {
 

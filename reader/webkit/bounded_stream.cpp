@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/bounded_stream.h"
+#include "reader/webkit/bounded_stream.h"
 
 // GObject's type machinery wants these C names and layouts.
 // NOLINTBEGIN(readability-identifier-naming, cppcoreguidelines-pro-type-cstyle-cast)

@@ -1,15 +1,15 @@
-#include "platform/gtk/reader/context_menu.h"
+#include "reader/webkit/context_menu.h"
 
 #include <string>
 
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/reader/desktop_launch.h"
-#include "platform/gtk/reader/downloads.h"
-#include "platform/gtk/reader/link_route.h"
-#include "platform/gtk/reader/manual_path.h"
-#include "platform/gtk/reader/reader_gestures.h"
+#include "reader/link_route.h"
+#include "reader/manual_path.h"
+#include "reader/webkit/desktop_launch.h"
+#include "reader/webkit/downloads.h"
+#include "reader/webkit/reader_gestures.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "platform/gtk/reader/desktop_launch.h"
+#include "reader/webkit/desktop_launch.h"
 
 #include <string>
 
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/reader/reader_gestures.h"
-#include "platform/gtk/reader/reader_message.h"
+#include "reader/webkit/reader_gestures.h"
+#include "reader/webkit/reader_message.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "platform/gtk/reader/download_links.h"
+#include "reader/webkit/download_links.h"
 
 #include <string>
 
 #include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/reader/downloads.h"
-#include "platform/gtk/reader/page_scripts.h"
-#include "platform/gtk/reader/world_script.h"
+#include "reader/webkit/downloads.h"
+#include "reader/webkit/page_scripts.h"
+#include "reader/webkit/world_script.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/downloads.h"
+#include "reader/webkit/downloads.h"
 
 #include <unistd.h>
 
@@ -9,11 +9,11 @@
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/reader/manual_origin.h"
-#include "platform/gtk/reader/manual_path.h"
-#include "platform/gtk/reader/reader_gestures.h"
-#include "platform/gtk/reader/reader_message.h"
-#include "platform/gtk/reader/save_name.h"
+#include "reader/manual_path.h"
+#include "reader/save_name.h"
+#include "reader/webkit/manual_origin.h"
+#include "reader/webkit/reader_gestures.h"
+#include "reader/webkit/reader_message.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "platform/gtk/reader/file_links.h"
+#include "reader/webkit/file_links.h"
 
 #include <string>
 
 #include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/reader/desktop_launch.h"
-#include "platform/gtk/reader/page_scripts.h"
-#include "platform/gtk/reader/world_script.h"
+#include "reader/webkit/desktop_launch.h"
+#include "reader/webkit/page_scripts.h"
+#include "reader/webkit/world_script.h"
 
 namespace {
 

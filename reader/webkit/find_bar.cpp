@@ -1,13 +1,13 @@
-#include "platform/gtk/reader/find_bar.h"
+#include "reader/webkit/find_bar.h"
 
 #include <algorithm>
 
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/layout_place.h"
-#include "platform/gtk/reader/find_text.h"
-#include "platform/gtk/reader/page_scripts.h"
-#include "platform/gtk/reader/reader_commands.h"
+#include "reader/find_text.h"
+#include "reader/reader_commands.h"
+#include "reader/webkit/page_scripts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "platform/gtk/reader/manual_media.h"
+#include "reader/webkit/manual_media.h"
 
-#include "platform/gtk/reader/page_scripts.h"
-#include "platform/gtk/reader/world_script.h"
+#include "reader/webkit/page_scripts.h"
+#include "reader/webkit/world_script.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/manual_origin.h"
+#include "reader/webkit/manual_origin.h"
 
 #include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
@@ -14,12 +14,12 @@
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/executable_path.h"
-#include "platform/gtk/reader/bounded_stream.h"
-#include "platform/gtk/reader/manual_path.h"
-#include "platform/gtk/reader/page_language.h"
-#include "platform/gtk/reader/page_network.h"
-#include "platform/gtk/reader/regular_file.h"
-#include "platform/gtk/reader/topic_opener.h"
+#include "reader/manual_path.h"
+#include "reader/page_language.h"
+#include "reader/page_network.h"
+#include "reader/regular_file.h"
+#include "reader/webkit/bounded_stream.h"
+#include "reader/webkit/topic_opener.h"
 
 namespace {
 

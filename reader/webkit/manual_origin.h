@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/core/glib_ptr.h"
-#include "platform/gtk/reader/page_network.h"
+#include "reader/page_network.h"
 
 // A request for a page the viewer makes itself: manual-viewer://viewer/<name>?<query>.
 struct ViewerPageRequest {

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/manual_search.h"
+#include "reader/webkit/manual_search.h"
 
 #include <glib.h>
 
@@ -12,11 +12,11 @@
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/reader/find_bar.h"
-#include "platform/gtk/reader/manual_origin.h"
-#include "platform/gtk/reader/manual_path.h"
-#include "platform/gtk/reader/search/results_page.h"
-#include "platform/gtk/reader/search/search_worker.h"
+#include "reader/manual_path.h"
+#include "reader/search/results_page.h"
+#include "reader/search/search_worker.h"
+#include "reader/webkit/find_bar.h"
+#include "reader/webkit/manual_origin.h"
 
 namespace {
 

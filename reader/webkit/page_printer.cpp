@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/page_printer.h"
+#include "reader/webkit/page_printer.h"
 
 #include "platform/gtk/callback_guard.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/page_scripts.h"
+#include "reader/webkit/page_scripts.h"
 
 #include "reader_scripts.h"
 

@@ -1,6 +1,6 @@
-#include "platform/gtk/reader/reader_gestures.h"
+#include "reader/webkit/reader_gestures.h"
 
-#include "platform/gtk/reader/gesture_gate.h"
+#include "reader/gesture_gate.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/reader_message.h"
+#include "reader/webkit/reader_message.h"
 
 #include "platform/gtk/message_box.h"
 

@@ -1,13 +1,13 @@
-#include "platform/gtk/reader/reader_shell.h"
+#include "reader/webkit/reader_shell.h"
 
 #include <optional>
 
-#include "platform/gtk/reader/manual_origin.h"
-#include "platform/gtk/reader/page_network.h"
-#include "platform/gtk/reader/reader_policy.h"
-#include "platform/gtk/reader/single_instance.h"
-#include "platform/gtk/reader/topic.h"
-#include "platform/gtk/reader/topic_opener.h"
+#include "reader/page_network.h"
+#include "reader/topic.h"
+#include "reader/webkit/manual_origin.h"
+#include "reader/webkit/reader_policy.h"
+#include "reader/webkit/single_instance.h"
+#include "reader/webkit/topic_opener.h"
 
 namespace {
 

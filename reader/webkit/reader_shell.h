@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/gtk/browser_shell.h"
-#include "platform/gtk/reader/page_network.h"
+#include "reader/page_network.h"
 
 // `network`: what the manual's pages may reach (page_network.h).
 std::shared_ptr<BrowserShell> MakeReaderShell(PageNetwork network = PageNetwork::kNone);

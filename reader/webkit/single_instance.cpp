@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/single_instance.h"
+#include "reader/webkit/single_instance.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -16,8 +16,8 @@
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_backend.h"
-#include "platform/gtk/reader/topic.h"
-#include "platform/gtk/reader/topic_opener.h"
+#include "reader/topic.h"
+#include "reader/webkit/topic_opener.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/topic_opener.h"
+#include "reader/webkit/topic_opener.h"
 
 #include <exception>
 #include <memory>
@@ -7,11 +7,11 @@
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/program_name.h"
-#include "platform/gtk/reader/manual_origin.h"
-#include "platform/gtk/reader/manual_path.h"
-#include "platform/gtk/reader/search/manual_index.h"
-#include "platform/gtk/reader/search/topic_list.h"
-#include "platform/gtk/reader/topic.h"
+#include "reader/manual_path.h"
+#include "reader/search/manual_index.h"
+#include "reader/search/topic_list.h"
+#include "reader/topic.h"
+#include "reader/webkit/manual_origin.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/reader/world_script.h"
+#include "reader/webkit/world_script.h"
 
 #include "platform/core/glib_ptr.h"
 
