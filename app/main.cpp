@@ -13,12 +13,12 @@
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/gtk/message_language.h"
-#include "platform/gtk/reader/reader_shell.h"
-#include "platform/gtk/reader/search/manual_index.h"
-#include "platform/gtk/reader/search/topic_list.h"
-#include "platform/gtk/reader/single_instance.h"
-#include "platform/gtk/reader/topic.h"
-#include "platform/gtk/reader/topic_opener.h"
+#include "reader/search/manual_index.h"
+#include "reader/search/topic_list.h"
+#include "reader/topic.h"
+#include "reader/webkit/reader_shell.h"
+#include "reader/webkit/single_instance.h"
+#include "reader/webkit/topic_opener.h"
 #include "window/startup.h"
 
 namespace {
@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
   SetUpMessageLanguage(MV_TEXT_DOMAIN, MV_LOCALE_FROM_BUNDLE);
   // Who the program is to the desktop, as the bundle was configured: its command's name and the
   // application id its desktop entry and windows carry; and the reader's behaviour in the manual
-  // pane (platform/gtk/reader/) as the browsers' shell. Its window and manual pane are
-  // window/Unit1.*.
+  // pane (reader/) as the browsers' shell. Its window and manual pane are window/Unit1.*.
   const GtkBackendOptions options{
       .programName = MV_PACKAGE_NAME,
       .applicationId = MV_APP_ID,

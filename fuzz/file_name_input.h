@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/gtk/reader/save_name.h"
+#include "reader/save_name.h"
 
 namespace fuzz {
 

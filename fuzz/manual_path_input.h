@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/gtk/reader/manual_path.h"
-#include "platform/gtk/reader/topic.h"
+#include "reader/manual_path.h"
+#include "reader/topic.h"
 
 namespace fuzz {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/gtk/reader/search/indexed_page.h"
-#include "platform/gtk/reader/search/page_text.h"
+#include "reader/search/indexed_page.h"
+#include "reader/search/page_text.h"
 
 namespace fuzz {
 

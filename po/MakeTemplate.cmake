@@ -7,7 +7,8 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/window/*.cpp" "${SOURCE_DIR}/window/*.h"
      "${SOURCE_DIR}/controls/*.cpp" "${SOURCE_DIR}/controls/*.h"
      "${SOURCE_DIR}/platform/core/*.cpp" "${SOURCE_DIR}/platform/core/*.h"
-     "${SOURCE_DIR}/platform/gtk/*.cpp" "${SOURCE_DIR}/platform/gtk/*.h")
+     "${SOURCE_DIR}/platform/gtk/*.cpp" "${SOURCE_DIR}/platform/gtk/*.h"
+     "${SOURCE_DIR}/reader/*.cpp" "${SOURCE_DIR}/reader/*.h")
 list(SORT sources)
 # The desktop entry and the metadata are templates the build fills with the bundle's names; the
 # texts translated are the default bundle's (a vendor's own product name has no translation), so

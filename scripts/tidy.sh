@@ -15,7 +15,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The project's folders only: sources generated into the build folder (the embedded files) are
 # data, and the fuzzers are built by clang with flags of their own.
-sources="^$root/(app|window|controls|platform|assets|tools|tests|bench)/.*\\.cpp$"
+sources="^$root/(app|window|controls|platform|reader|assets|tools|tests|bench)/.*\\.cpp$"
 # Without colours (run-clang-tidy asks for them), so the diagnostics can be read by pattern.
 run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "$sources" 2>&1 |
   sed -e 's/\x1b\[[0-9;]*m//g' >"$log" || true

@@ -8,7 +8,7 @@
 #include "platform/core/graphics/icon_file.h"
 #include "platform/core/standard_classes.h"
 #include "platform/core/translate.h"
-#include "platform/gtk/reader/topic.h"
+#include "reader/topic.h"
 #include "window/startup.h"
 #include "window_files.h"
 
@@ -80,7 +80,7 @@ void TForm1::FormShow(TObject*) {
         Tr("The program's own location could not be read, so its manual "
            "cannot be found"));
   // A topic on the command line takes the start page's place; the browser resolves it within
-  // the manual (platform/gtk/reader/topic.h).
+  // the manual (reader/topic.h).
   const std::string topic = StartupTopic(Application->CommandLine());
   WB1->Navigate(topic.empty() ? AppFolder + std::string(ManualStartPage(AppFolder))
                               : TopicRequestUri(topic));

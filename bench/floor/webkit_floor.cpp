@@ -22,7 +22,7 @@
 #include <string>
 
 #include "platform/core/glib_ptr.h"
-#include "platform/gtk/reader/manual_origin.h"
+#include "reader/webkit/manual_origin.h"
 
 namespace {
 

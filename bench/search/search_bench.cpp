@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/gtk/reader/search/manual_index.h"
-#include "platform/gtk/reader/search/results_page.h"
-#include "platform/gtk/reader/search/search_query.h"
-#include "platform/gtk/reader/search/text_fold.h"
+#include "reader/search/manual_index.h"
+#include "reader/search/results_page.h"
+#include "reader/search/search_query.h"
+#include "reader/search/text_fold.h"
 
 namespace {
 

@@ -14,10 +14,10 @@ struct GtkBackendOptions {
   // The application id: the windows' WM_CLASS and Wayland app id, so the desktop matches them to
   // the desktop entry of that name whatever the executable is called (empty: the program's name);
   // with a digest of the manual's folder, also the name by which later launches with a topic find
-  // this viewer on the session bus (reader/single_instance.h).
+  // this viewer on the session bus (reader/webkit/single_instance.h).
   std::string applicationId = {};
-  // What the program adds to its browsers (platform/gtk/reader's shell for the viewer); none
-  // gives plain web views.
+  // What the program adds to its browsers (the reader's shell in reader/webkit/ for the viewer);
+  // none gives plain web views.
   std::shared_ptr<BrowserShell> browserShell;
 };
 

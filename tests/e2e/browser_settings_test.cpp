@@ -9,7 +9,7 @@
 
 #include "platform/core/application.h"
 #include "platform/gtk/gtk_backend.h"
-#include "platform/gtk/reader/reader_shell.h"
+#include "reader/webkit/reader_shell.h"
 #include "window/Unit1.h"
 
 namespace {

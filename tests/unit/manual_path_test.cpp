@@ -1,6 +1,6 @@
 // Which file of the Help folder a URL of the manual's origin names, and which URL a file of the
 // folder gets: by the URL alone, then on a real folder with links in and out of it.
-#include "platform/gtk/reader/manual_path.h"
+#include "reader/manual_path.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The page scripts the reader names are the ones the build embedded, whole and NUL-terminated
 // (they go to WebKit's C calls as they are).
-#include "platform/gtk/reader/page_scripts.h"
+#include "reader/webkit/page_scripts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,7 @@ TEST(PageScripts, EveryNamedScriptIsEmbeddedAsItsFile) {
   for (const std::string_view name : page_script::kAll) {
     SCOPED_TRACE(std::string(name));
     const std::string_view text = PageScript(name);
-    std::ifstream file(std::string(MV_SOURCE_DIR "/platform/gtk/reader/scripts/") +
-                       std::string(name));
+    std::ifstream file(std::string(MV_SOURCE_DIR "/reader/webkit/scripts/") + std::string(name));
     ASSERT_TRUE(file);
     std::ostringstream on_disk;
     on_disk << file.rdbuf();

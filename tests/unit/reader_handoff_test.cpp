@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/gtk/reader/gesture_gate.h"
-#include "platform/gtk/reader/save_name.h"
+#include "reader/gesture_gate.h"
+#include "reader/save_name.h"
 
 namespace {
 

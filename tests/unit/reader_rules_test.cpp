@@ -1,9 +1,9 @@
 // The manual pane's rules for links, shortcut keys and zoom steps, without a display.
 #include <gtest/gtest.h>
 
-#include "platform/gtk/reader/find_text.h"
-#include "platform/gtk/reader/link_route.h"
-#include "platform/gtk/reader/reader_commands.h"
+#include "reader/find_text.h"
+#include "reader/link_route.h"
+#include "reader/reader_commands.h"
 
 namespace {
 

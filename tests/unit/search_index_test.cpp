@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gtk/reader/regular_file.h"
-#include "platform/gtk/reader/search/manual_index.h"
-#include "platform/gtk/reader/search/results_page.h"
-#include "platform/gtk/reader/search/search_worker.h"
+#include "reader/regular_file.h"
+#include "reader/search/manual_index.h"
+#include "reader/search/results_page.h"
+#include "reader/search/search_worker.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/reader/search/indexed_page.h"
-#include "platform/gtk/reader/search/search_query.h"
-#include "platform/gtk/reader/search/text_fold.h"
+#include "reader/search/indexed_page.h"
+#include "reader/search/search_query.h"
+#include "reader/search/text_fold.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/gtk/reader/search/page_text.h"
+#include "reader/search/page_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Topics: which place of the manual a topic names, what is refused, how a topic travels in the
 // viewer's own request, which page a bare fragment opens, and the topics the index lists.
-#include "platform/gtk/reader/topic.h"
+#include "reader/topic.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/gtk/manual_instance.h"
-#include "platform/gtk/reader/search/manual_index.h"
-#include "platform/gtk/reader/search/topic_list.h"
+#include "reader/search/manual_index.h"
+#include "reader/search/topic_list.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/core/translate.h"
-#include "platform/gtk/reader/find_text.h"
-#include "platform/gtk/reader/page_language.h"
-#include "platform/gtk/reader/search/results_page.h"
+#include "reader/find_text.h"
+#include "reader/page_language.h"
+#include "reader/search/results_page.h"
 
 namespace {
 

@@ -1,0 +1,164 @@
+#include "reader/topic.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/translate.h"
+#include "reader/manual_path.h"
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+constexpr std::string_view kTopicRequest = "/topic?";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+        HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+void AppendEscaped(std::string& out, unsigned char byte) {
+  out += '%';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 15];
+}
+
+// Escapes what cannot stand in a URL (blanks, controls, bytes beyond ASCII and a few marks) and
+// keeps the rest, "%" escapes included: a topic is written as a URL is, with its letters as they
+// are.
+std::string EscapeLoosely(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F ||
+        std::string_view("\"<>\\^`{|}").find(c) != std::string_view::npos)
+      AppendEscaped(out, byte);
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Escapes every byte but letters, digits and "-._~".
+std::string EscapeAll(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                      (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+    if (keep)
+      out += c;
+    else
+      AppendEscaped(out, byte);
+  }
+  return out;
+}
+
+// A scheme as URLs begin with one: a letter, then letters, digits, "+", "-" or ".", then ":".
+bool HasScheme(std::string_view text) {
+  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (const char c : text) {
+    if (c == ':') return true;
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+      return false;
+  }
+  return false;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+TopicTarget Refused(const char* reason) {
+  TopicTarget target;
+  target.reason = reason;
+  return target;
+}
+
+// A URL of the origin, as a topic or as one made of a path: the page it names, if it stays
+// inside the folder.
+TopicTarget PageOf(std::string_view uri) {
+  const ManualTarget target = MapManualUri(uri);
+  switch (target.kind) {
+    case ManualTarget::Kind::Refused:
+      return Refused(Tr("it leads out of the manual"));
+    case ManualTarget::Kind::ViewerPage:
+      return Refused(Tr("it is not a page of the manual"));
+    case ManualTarget::Kind::File:
+      break;
+  }
+  TopicTarget page;
+  page.kind = TopicTarget::Kind::Page;
+  page.path = target.path;
+  page.trailing_slash = target.trailing_slash;
+  page.uri = ManualUriForPath(target.path);
+  if (target.trailing_slash && !target.path.empty()) page.uri += '/';
+  if (!target.query.empty()) page.uri += "?" + EscapeLoosely(target.query);
+  const std::size_t hash = uri.find('#');
+  if (hash != std::string_view::npos) {
+    page.fragment = PercentDecode(uri.substr(hash + 1));
+    page.uri += "#" + EscapeLoosely(uri.substr(hash + 1));
+  }
+  return page;
+}
+
+}  // namespace
+
+TopicTarget ParseTopic(std::string_view topic) {
+  if (!topic.empty() && topic[0] == '#') {
+    TopicTarget target;
+    target.fragment = PercentDecode(topic.substr(1));
+    if (target.fragment.empty()) return Refused(Tr("it names no place in the manual"));
+    target.kind = TopicTarget::Kind::Fragment;
+    return target;
+  }
+  if (StartsWithNoCase(topic, kManualOrigin)) return PageOf(topic);
+  if (HasScheme(topic)) return Refused(Tr("only pages of the manual can be shown"));
+  if (topic.empty() || topic[0] == '/')
+    return Refused(Tr("an absolute path is not a page of the manual"));
+  return PageOf(std::string(kManualOrigin) + "/" + EscapeLoosely(topic));
+}
+
+std::string TopicRequestUri(std::string_view topic) {
+  return std::string(kViewerOrigin) + std::string(kTopicRequest) + EscapeAll(topic);
+}
+
+std::optional<std::string> TopicOfRequest(std::string_view uri) {
+  if (!StartsWithNoCase(uri, kViewerOrigin)) return std::nullopt;
+  uri.remove_prefix(kViewerOrigin.size());
+  if (!uri.starts_with(kTopicRequest)) return std::nullopt;
+  uri.remove_prefix(kTopicRequest.size());
+  return PercentDecode(uri.substr(0, uri.find('#')));
+}
+
+std::string ChoosePageForFragment(std::vector<std::string> paths, std::string_view start_page) {
+  if (paths.empty()) return {};
+  if (std::find(paths.begin(), paths.end(), start_page) != paths.end())
+    return std::string(start_page);
+  return *std::min_element(paths.begin(), paths.end(), [](const auto& a, const auto& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+}
+
+std::string ManualUriAtFragment(std::string_view path, std::string_view fragment) {
+  return ManualUriForPath(path) + "#" + EscapeAll(fragment);
+}
