@@ -23,20 +23,14 @@
 
 namespace {
 
-// The Help folder beside the executable, as the window shows it.
-std::string HelpFolder() {
-  const std::string executable = ReadExecutablePath();
-  return ApplicationFolderOf(executable) + "Help";
-}
-
-int ListTopics() {
+int ListTopics(const std::string& manual_folder) {
   std::error_code error;
-  if (!std::filesystem::is_directory(HelpFolder(), error)) {
+  if (!std::filesystem::is_directory(manual_folder, error)) {
     std::cerr << FormatText(Tr("%s: there is no manual: %s is not a folder\n"),
-                            {MV_PACKAGE_NAME, HelpFolder()});
+                            {MV_PACKAGE_NAME, manual_folder});
     return 1;
   }
-  search::ManualIndex index(HelpFolder());
+  search::ManualIndex index(manual_folder);
   index.Refresh();
   search::WriteTopicList(index, std::cout);
   std::cout.flush();
@@ -55,7 +49,7 @@ std::optional<int> RunProgramOption(ProgramOption option, const std::string& fir
       std::cout << MV_PACKAGE_NAME << ' ' << MV_VERSION << '\n';
       return 0;
     case ProgramOption::ListTopics:
-      return ListTopics();
+      return ListTopics(HelpFolderBesideExecutable());
     case ProgramOption::Unknown:
       std::cerr << FormatText(Tr("%s: unknown option \u201c%s\u201d\n"), {MV_PACKAGE_NAME, first});
       std::cerr << UsageText(MV_PACKAGE_NAME);
@@ -72,11 +66,14 @@ int main(int argc, char** argv) {
   // Who the program is to the desktop, as the bundle was configured: its command's name and the
   // application id its desktop entry and windows carry; and the reader's behaviour in the manual
   // pane (reader/) as the browsers' shell. Its window and manual pane are window/Unit1.*.
+  // The manual is the Help folder beside the executable: chosen here, once, for the manual's
+  // origin, the name that finds this viewer on the session bus, and the topics' list.
+  const std::string manual_folder = HelpFolderBesideExecutable();
   const GtkBackendOptions options{
       .programName = MV_PACKAGE_NAME,
       .applicationId = MV_APP_ID,
-      .browserShell =
-          MakeReaderShell(MV_WEB_RESOURCES ? PageNetwork::kSecureAndLoopback : PageNetwork::kNone)};
+      .browserShell = MakeReaderShell(
+          MV_WEB_RESOURCES ? PageNetwork::kSecureAndLoopback : PageNetwork::kNone, manual_folder)};
   TakeToolkitArguments(&argc, &argv);
   std::vector<std::string> args(argv, argv + argc);
   const std::string line = CommandLineOf(args);
@@ -87,7 +84,7 @@ int main(int argc, char** argv) {
   const std::string topic = StartupTopic(line);
   if (!topic.empty() && StartupSwitch(line) != "/about") {
     const TopicTarget target = ParseTopic(topic);
-    if (HandTopicToRunningViewer(options, topic)) {
+    if (HandTopicToRunningViewer(options, manual_folder, topic)) {
       // The running viewer shows why on its own page; the launch tells its caller too.
       if (target.kind == TopicTarget::Kind::Refused) ReportRefusedTopic(topic, target);
       return 0;
@@ -95,7 +92,7 @@ int main(int argc, char** argv) {
   }
   // This viewer takes the topics of later launches once its pane shows the manual.
   PrepareForSessionBus(options);
-  PrepareTopicService(ManualInstanceOf(options));
+  PrepareTopicService(ManualInstanceOf(options, manual_folder));
   auto backend = MakeGtkBackend(&argc, &argv, options);
   return RunViewer(*backend, std::move(args), MV_CAPTION);
 }

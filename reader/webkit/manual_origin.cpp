@@ -13,7 +13,6 @@
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/executable_path.h"
 #include "reader/manual_path.h"
 #include "reader/page_language.h"
 #include "reader/page_network.h"
@@ -205,14 +204,6 @@ void ServeFile(WebKitURISchemeRequest* request, const std::string& file,
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-// The Help folder beside the executable, where the start page lies.
-std::string ManualFolder() {
-  const std::string executable = ReadExecutablePath();
-  const std::size_t slash = executable.find_last_of('/');
-  if (slash == std::string::npos) return "/nonexistent/Help";
-  return executable.substr(0, slash) + "/Help";
-}
-
 }  // namespace
 
 ViewerPageReply::ViewerPageReply(WebKitURISchemeRequest* request)
@@ -320,7 +311,7 @@ void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
 }
 
 void AttachManualOrigin(WebKitWebContext* context, std::string root) {
-  auto* origin = new ManualOrigin(root.empty() ? ManualFolder() : std::move(root));
+  auto* origin = new ManualOrigin(std::move(root));
   g_object_set_data(G_OBJECT(context), kOriginKey, origin);
   origin->AddViewerPage("topic", [](const ViewerPageRequest& request, ViewerPageReply& reply) {
     reply.Finish(TopicNotFoundPage(request.query));

@@ -81,8 +81,9 @@ class ManualOrigin {
   std::map<std::string, ViewerPageSource, std::less<>> pages_;
 };
 
-// Serves the Help folder beside the executable (or `root`, where given) from the context, for the
-// context's lifetime; call before the context's first web view exists.
-void AttachManualOrigin(WebKitWebContext* context, std::string root = {});
+// Serves the manual's folder `root` (absolute, without a final "/"; whoever starts the program
+// chooses it) from the context, for the context's lifetime; call before the context's first web
+// view exists.
+void AttachManualOrigin(WebKitWebContext* context, std::string root);
 // The context's origin, or null when it has none.
 ManualOrigin* ManualOriginOf(WebKitWebContext* context);

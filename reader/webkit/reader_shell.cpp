@@ -13,7 +13,8 @@ namespace {
 
 class ReaderShell final : public BrowserShell {
  public:
-  explicit ReaderShell(PageNetwork network) : network_(network) {}
+  ReaderShell(PageNetwork network, std::string manual_folder)
+      : network_(network), manual_folder_(std::move(manual_folder)) {}
 
   // The origin's responses carry the same policy; this one rules what a view shows that does not
   // come from the origin.
@@ -22,7 +23,7 @@ class ReaderShell final : public BrowserShell {
   void AttachToContext(WebKitWebContext* context) override {
     // The manual is served from an origin of its own, so that its pages may read their own
     // files and nothing else; its scheme must be known before the first web view.
-    AttachManualOrigin(context);
+    AttachManualOrigin(context, manual_folder_);
     ManualOriginOf(context)->SetPagePolicy(PageContentSecurityPolicy(network_));
   }
 
@@ -54,10 +55,11 @@ class ReaderShell final : public BrowserShell {
 
  private:
   PageNetwork network_;
+  std::string manual_folder_;
 };
 
 }  // namespace
 
-std::shared_ptr<BrowserShell> MakeReaderShell(PageNetwork network) {
-  return std::make_shared<ReaderShell>(network);
+std::shared_ptr<BrowserShell> MakeReaderShell(PageNetwork network, std::string manual_folder) {
+  return std::make_shared<ReaderShell>(network, std::move(manual_folder));
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/gtk/browser_shell.h"
 #include "reader/page_network.h"
 
-// `network`: what the manual's pages may reach (page_network.h).
-std::shared_ptr<BrowserShell> MakeReaderShell(PageNetwork network = PageNetwork::kNone);
+// `network`: what the manual's pages may reach (page_network.h); `manual_folder`: the folder the
+// manual's origin serves (absolute, without a final "/").
+std::shared_ptr<BrowserShell> MakeReaderShell(PageNetwork network, std::string manual_folder);

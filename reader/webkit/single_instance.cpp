@@ -14,7 +14,6 @@
 
 #include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_backend.h"
 #include "reader/topic.h"
 #include "reader/webkit/topic_opener.h"
@@ -224,19 +223,17 @@ void WithdrawTopicPane(WebKitWebView* view) {
   service.app.reset();
 }
 
-std::string ManualInstanceOf(const GtkBackendOptions& options) {
-  std::string folder = ReadExecutablePath();
-  const std::size_t slash = folder.find_last_of('/');
-  if (options.applicationId.empty() || slash == std::string::npos) return {};
-  folder.resize(slash);
-  return ManualInstanceId(options.applicationId, folder + "/Help");
+std::string ManualInstanceOf(const GtkBackendOptions& options, const std::string& manual_folder) {
+  if (options.applicationId.empty()) return {};
+  return ManualInstanceId(options.applicationId, manual_folder);
 }
 
-bool HandTopicToRunningViewer(const GtkBackendOptions& options, const std::string& topic) {
+bool HandTopicToRunningViewer(const GtkBackendOptions& options, const std::string& manual_folder,
+                              const std::string& topic) {
   // How long a launch waits for the running viewer to take its topic before it opens a window of
   // its own: a viewer that answers does so in milliseconds.
   constexpr int kHandOverTimeoutMs = 2000;
   PrepareForSessionBus(options);
-  return HandOverToRunningViewer(ManualInstanceOf(options), TopicRequestUri(topic),
+  return HandOverToRunningViewer(ManualInstanceOf(options, manual_folder), TopicRequestUri(topic),
                                  kHandOverTimeoutMs);
 }

@@ -16,13 +16,15 @@
 
 struct GtkBackendOptions;
 
-// The name on the bus of the manual beside this executable, for the options' application id;
-// empty without one.
-std::string ManualInstanceOf(const GtkBackendOptions& options);
+// The name on the bus of the manual in `manual_folder`, for the options' application id; empty
+// without one.
+std::string ManualInstanceOf(const GtkBackendOptions& options, const std::string& manual_folder);
 
-// Before the display is opened: hands `topic` to the running viewer of this manual, which shows it
-// and comes to the front. False when there is none, or it does not answer in time.
-bool HandTopicToRunningViewer(const GtkBackendOptions& options, const std::string& topic);
+// Before the display is opened: hands `topic` to the running viewer of the manual in
+// `manual_folder`, which shows it and comes to the front. False when there is none, or it does not
+// answer in time.
+bool HandTopicToRunningViewer(const GtkBackendOptions& options, const std::string& manual_folder,
+                              const std::string& topic);
 
 // Hands a URI to the running viewer of `id` with this launch's startup id or token. False at once
 // without a session bus or such a viewer, and after `timeout_ms` when it does not answer.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/application.h"
+#include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_backend.h"
 #include "reader/webkit/reader_shell.h"
 #include "window/Unit1.h"
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   backend = MakeGtkBackend(
       &argc, &argv,
-      {.programName = "manual-viewer", .applicationId = {}, .browserShell = MakeReaderShell()});
+      {.programName = "manual-viewer",
+       .applicationId = {},
+       .browserShell = MakeReaderShell(PageNetwork::kNone, HelpFolderBesideExecutable())});
   const int result = RUN_ALL_TESTS();
   backend.reset();
   return result;
