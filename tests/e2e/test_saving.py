@@ -81,6 +81,23 @@ class SavingSession(Session):
         self.wait_for_focus(dialog)
         return dialog
 
+    def click_for_save_dialog(self, spot, attempts=3):
+        """Clicks `spot` in the window until the save dialog shows, and gives the dialog. On a busy
+        machine a click can open nothing, as it would for a reader, who clicks again: one that
+        comes while the window is still taking the focus back from the dialog before it, or whose
+        gesture has gone stale before the page's own script click reaches the viewer."""
+        for attempt in range(attempts):
+            self.wait_for_focus(self.window)
+            self.click(self.window, *spot)
+            try:
+                dialog = wait_until(self.save_dialogs, START_TIMEOUT / 3, "the save dialog")[0]
+                break
+            except AssertionError:
+                if attempt == attempts - 1:
+                    raise
+        self.wait_for_focus(dialog)
+        return dialog
+
     def wait_for_no_save_dialog(self):
         wait_until(lambda: not self.save_dialogs(), START_TIMEOUT, "the save dialog to go")
 
@@ -215,8 +232,7 @@ class SaveNameTest(unittest.TestCase):
                     (BARE_SPOT, "sample \u00fc.tar.gz", ARCHIVE),
                     (SCRIPT_SPOT, "other.bin", b"\0other")]:
                 with self.subTest(name=name[:40]):
-                    session.click(session.window, *spot)
-                    session.save_dialog()
+                    session.click_for_save_dialog(spot)
                     # The proposal, as it is.
                     session.key("Return")
                     session.saved(name, content)
