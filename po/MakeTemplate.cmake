@@ -28,25 +28,19 @@ configure_file("${SOURCE_DIR}/data/viewer.metainfo.xml.in" "${filled}/data/viewe
 
 set(common --from-code=UTF-8 --add-location=file --package-name=manual-viewer
            --msgid-bugs-address=maintainers@manualviewer.org --output=${OUTPUT})
-function(run_xgettext)
-  execute_process(COMMAND xgettext ${ARGN} WORKING_DIRECTORY "${SOURCE_DIR}"
+# xgettext run in `dir`, where the files it is given are named relative to it.
+function(run_xgettext dir)
+  execute_process(COMMAND xgettext ${ARGN} WORKING_DIRECTORY "${dir}"
                   RESULT_VARIABLE result ERROR_VARIABLE errors)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "xgettext failed: ${errors}")
   endif()
 endfunction()
-run_xgettext(${common} --language=C++ --keyword= --keyword=Tr --keyword=TrN:1,2 --keyword=TrLater
+run_xgettext("${SOURCE_DIR}" ${common} --language=C++ --keyword= --keyword=Tr --keyword=TrN:1,2 --keyword=TrLater
              --add-comments=Translators: ${sources})
-function(run_xgettext_filled)
-  execute_process(COMMAND xgettext ${ARGN} WORKING_DIRECTORY "${filled}"
-                  RESULT_VARIABLE result ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "xgettext failed: ${errors}")
-  endif()
-endfunction()
-run_xgettext_filled(${common} --join-existing --language=Desktop data/viewer.desktop.in)
+run_xgettext("${filled}" ${common} --join-existing --language=Desktop data/viewer.desktop.in)
 # The metadata's rules (metainfo.its) come with appstream; they go by the file's name.
-run_xgettext_filled(${common} --join-existing data/viewer.metainfo.xml)
+run_xgettext("${filled}" ${common} --join-existing data/viewer.metainfo.xml)
 file(REMOVE_RECURSE "${filled}")
 # The header's date would change with every run: the template is the same file as long as its
 # texts are.

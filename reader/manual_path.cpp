@@ -14,7 +14,17 @@ int HexValue(char c) {
   return -1;
 }
 
-// A "%" without two hex digits after it stays a "%", as WebKit's own URL parser leaves it.
+std::string Join(const std::vector<std::string>& segments, std::size_t from) {
+  std::string out;
+  for (std::size_t i = from; i < segments.size(); ++i) {
+    if (i > from) out += '/';
+    out += segments[i];
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string PercentDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -41,17 +51,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   }
   return true;
 }
-
-std::string Join(const std::vector<std::string>& segments, std::size_t from) {
-  std::string out;
-  for (std::size_t i = from; i < segments.size(); ++i) {
-    if (i > from) out += '/';
-    out += segments[i];
-  }
-  return out;
-}
-
-}  // namespace
 
 ManualTarget MapManualUri(std::string_view uri) {
   ManualTarget target;

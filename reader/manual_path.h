@@ -41,6 +41,14 @@ struct ManualTarget {
 // "/" or a NUL in it, or a ".." above the folder, is refused.
 ManualTarget MapManualUri(std::string_view uri);
 
+// `text` with each "%" and two hex digits after it replaced by the byte they name; a "%" without
+// two hex digits after it stays a "%", as WebKit's own URL parser leaves it.
+std::string PercentDecode(std::string_view text);
+
+// Whether `text` begins with `prefix`, ASCII letters compared without case (as a URL's scheme and
+// host are).
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+
 // The URL of a path within the folder (decoded bytes, "/" between segments).
 std::string ManualUriForPath(std::string_view path);
 
