@@ -70,19 +70,41 @@ window.addEventListener("scroll", function () {{
 </script>
 """
 
+# The script-driven session's pages: each one, at its load event, reports the time it was left
+# for (carried in its query as "from", the previous page's clock when it set location.href) and,
+# once the report has reached the listener, goes on to the next page by itself, as a manual's
+# own scripts and redirects do.
+SCRIPTED = """\
+<script>
+window.addEventListener("load", function () {{
+  var from = new URLSearchParams(location.search).get("from") || "0";
+  var next = {next};
+  var beacon = new Image();
+  beacon.onload = beacon.onerror = function () {{
+    if (next) location.href = next + "?from=" + Date.now();
+  }};
+  beacon.src = "http://127.0.0.1:{port}/e?run={run}&p={page}&ev=load&from=" + from +
+               "&t=" + Date.now();
+}});
+</script>
+"""
+
 ZOOM_BLOCK = ('<div style="width:{w}px;height:60px;background:#{r:02x}{g:02x}{b:02x};'
               'margin:10px 0"></div>').format(w=ZOOM_WIDTH, r=ZOOM[0], g=ZOOM[1], b=ZOOM[2])
 
 
-def session_page(number, port, run):
+def session_page(number, port, run, scripted=False):
     nxt = "p{:03d}.html".format(number + 1)
+    script = (SCRIPTED.format(port=port, run=run, page=number,
+                              next=json.dumps(nxt if number < STEPS else ""))
+              if scripted else REPORT.format(port=port, run=run, page=number))
     link = (f'<a id="next" href="{nxt}" style="display:block;height:110px;line-height:110px;'
             f'background:#e8eef6;font-size:20px;padding-left:28px">Next: section {number + 1}</a>'
             if number < STEPS else "<p>End of the manual.</p>")
     return f"""<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Section {number}</title>
 <link rel="stylesheet" href="style.css">
-{REPORT.format(port=port, run=run, page=number)}</head>
+{script}</head>
 <body>
 {link}
 <header><h1>Section {number}: using the product</h1></header>
@@ -109,13 +131,13 @@ the main screen.</p>
 """
 
 
-def write_session_manual(folder, port, run, picture):
+def write_session_manual(folder, port, run, picture, scripted=False):
     help_dir = os.path.join(folder, "Help")
     os.makedirs(os.path.join(help_dir, "images"))
     for n in range(STEPS + 1):
         name = "Help.html" if n == 0 else f"p{n:03d}.html"
         with open(os.path.join(help_dir, name), "w", encoding="utf-8") as f:
-            f.write(session_page(n, port, run))
+            f.write(session_page(n, port, run, scripted))
     # The start page's link goes to p001.html.
     with open(os.path.join(help_dir, "style.css"), "w", encoding="utf-8") as f:
         f.write(desk.STYLE)
@@ -388,6 +410,38 @@ def session_run(cand, ctx, folder, home, run_id, picture):
         run.close()
 
 
+def scripted_run(cand, ctx, folder, home, run_id, picture):
+    """The start page and the 200 after it, each going on to the next by its own script at its
+    load event: page to page without input, the page's own clock from leaving a page to the
+    next one's load event. The PSS is taken once, after the last page."""
+    page = write_session_manual(folder, ctx.listener.port, run_id, picture, scripted=True)
+    lis = ctx.listener
+    result = {"candidate": cand.name, "run": run_id, "kind": "scripted"}
+    since = lis.mark()
+    run = Run(cand, ctx, folder, page, home)
+    try:
+        steps = []
+        for n in range(0, STEPS + 1):
+            loaded = lis.wait_event(run_id, "load", n, since, timeout=EVENT_DEADLINE_S)
+            if loaded is None:
+                result["error"] = f"page {n} not loaded by its predecessor's script"
+                return result
+            if n:
+                steps.append(float(loaded["t"]) - float(loaded["from"]))
+        time.sleep(ctx.args.settle)
+        pss, rss = run.pss_rss_mb()
+        # Date.now() counts whole milliseconds: the mean of the middle 80 % tells apart what the
+        # median rounds to the same millisecond.
+        middle = sorted(steps)[len(steps) // 10:len(steps) - len(steps) // 10]
+        result.update(scripted_latencies=steps, scripted_median=statistics.median(steps),
+                      scripted_mean=statistics.mean(middle),
+                      scripted_p90=statistics.quantiles(steps, n=10)[-1], scripted_pss=pss,
+                      scripted_rss=rss)
+        return result
+    finally:
+        run.close()
+
+
 def big_run(cand, ctx, folder, home, run_id, body):
     page = write_big_manual(folder, ctx.listener.port, run_id, body)
     lis = ctx.listener
@@ -475,6 +529,13 @@ ROWS = [("session", "link_median", "page to page, median (ms)", "{:.1f}"),
         ("session", "rss_growth_10_200", "RSS growth, page 10 to 200 (MB)", "{:+.1f}"),
         ("session", "rss_back_over_10", "RSS back, above page 10 (MB)", "{:+.1f}"),
         ("session", "zoom_page_ms", "zoom drawn, manual page (ms)", "{:.0f}"),
+        ("scripted", "scripted_median", "page to page by the page's script, median (ms)",
+         "{:.1f}"),
+        ("scripted", "scripted_mean", "page to page by the page's script, mean of the middle "
+         "80 % (ms)", "{:.2f}"),
+        ("scripted", "scripted_p90", "page to page by the page's script, 90th percentile (ms)",
+         "{:.1f}"),
+        ("scripted", "scripted_pss", "PSS after 200 pages by script (MB)", "{:.0f}"),
         ("big", "first_paint_ms", "big page: first paint of the top (ms)", "{:.0f}"),
         ("big", "onload_ms", "big page: load event (ms)", "{:.0f}"),
         ("big", "peak_pss", "big page: peak PSS (MB)", "{:.0f}"),
@@ -533,6 +594,10 @@ def targets(med, viewer="viewer", floor="floor", chromium="chromium"):
     if vl is not None and fl is not None:
         check("page to page at most 1.0× the floor's median", vl <= fl,
               f"{vl:.1f} ms against {fl:.1f} ms ({vl / fl:.2f}×)")
+    vs, fs = get(v, "scripted_median"), get(f, "scripted_median")
+    if vs is not None and fs is not None:
+        check("page to page by the page's script at most 1.0× the floor's median", vs <= fs,
+              f"{vs:.1f} ms against {fs:.1f} ms ({vs / fs:.2f}×)")
     if vl is not None and cl is not None:
         check("page to page below chromium's", vl < cl, f"{vl:.1f} ms against {cl:.1f} ms")
     g = get(v, "growth_10_200")
@@ -640,7 +705,9 @@ def main():
                         help="comma-separated: viewer, floor, chromium ('NAME:VAR=VALUE' for an "
                         "environment variable, 'floor:OPTIONS' for the floor's options, "
                         "'viewer@PATH' for another build of the viewer)")
-    parser.add_argument("--kinds", default="session,big", help="session, big or both")
+    parser.add_argument("--kinds", default="session,scripted,big",
+                        help="comma-separated: session (clicks), scripted (the pages' own "
+                        "navigation), big")
     parser.add_argument("--steps", type=int, default=STEPS,
                         help="links followed (a tenth of them gone back, at least 10)")
     parser.add_argument("--pause", type=float, default=0.05,
@@ -688,15 +755,19 @@ def main():
     try:
         homes = desk.private_homes(scratch, candidates)
         for rnd, cand in desk.rounds(candidates, args.runs):
-            # The warm-up round starts each candidate once, on the big page, which reads every
-            # file a start needs; the session's pages are small and written anew.
-            for kind in (["big"] if rnd < 0 else kinds):
+            # The warm-up round starts each candidate once, on the big page where it is measured
+            # (it reads every file a start needs; the session's pages are small and written
+            # anew), else on the first kind asked for.
+            warm_up = ["big"] if "big" in kinds else kinds[:1]
+            for kind in (warm_up if rnd < 0 else kinds):
                 uptimes.append(load_average())
                 run_id = f"{rnd + 1:02d}-{candidates.index(cand)}-{kind}"
                 folder = os.path.join(scratch, run_id)
                 os.makedirs(folder)
                 if kind == "session":
                     r = session_run(cand, ctx, folder, homes[cand.name], run_id, picture)
+                elif kind == "scripted":
+                    r = scripted_run(cand, ctx, folder, homes[cand.name], run_id, picture)
                 else:
                     r = big_run(cand, ctx, folder, homes[cand.name], run_id, body)
                 shutil.rmtree(folder, ignore_errors=True)

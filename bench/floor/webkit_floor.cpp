@@ -15,6 +15,12 @@
 //   --sandbox                     web processes in bubblewrap
 //   --no-overlay-scrollbars       classic scrollbars instead of GTK's fading overlay ones
 //   --origin                      the page's folder served as the viewer serves its Help folder
+//   --no-page-cache               pages left behind are not kept alive for going back
+//   --no-dmabuf                   no DMA-BUF renderer (WEBKIT_DISABLE_DMABUF_RENDERER)
+//   --viewer-settings             every setting the viewer's browser has, all of the above
+//                                 (never, document browser, ephemeral, sandbox, classic
+//                                 scrollbars, origin, no page cache, no DMA-BUF renderer): what
+//                                 the viewer would cost if it added nothing of its own
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -34,7 +40,16 @@ struct Levers {
   bool sandbox = false;
   bool overlay_scrollbars = true;
   bool origin = false;
+  bool page_cache = true;
+  bool dmabuf = true;
 };
+
+void TakeViewerSettings(Levers& levers) {
+  levers.hw = "never";
+  levers.cache = "browser";
+  levers.ephemeral = levers.sandbox = levers.origin = true;
+  levers.overlay_scrollbars = levers.page_cache = levers.dmabuf = false;
+}
 
 bool ParseLevers(int argc, char** argv, Levers& levers) {
   for (int i = 1; i < argc; ++i) {
@@ -51,6 +66,12 @@ bool ParseLevers(int argc, char** argv, Levers& levers) {
       levers.overlay_scrollbars = false;
     } else if (std::strcmp(arg, "--origin") == 0) {
       levers.origin = true;
+    } else if (std::strcmp(arg, "--no-page-cache") == 0) {
+      levers.page_cache = false;
+    } else if (std::strcmp(arg, "--no-dmabuf") == 0) {
+      levers.dmabuf = false;
+    } else if (std::strcmp(arg, "--viewer-settings") == 0) {
+      TakeViewerSettings(levers);
     } else if (arg[0] != '-' && levers.uri == nullptr) {
       levers.uri = arg;
     } else {
@@ -85,6 +106,7 @@ WebKitSettings* NewSettings(const Levers& levers) {
       policy = WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND;
     webkit_settings_set_hardware_acceleration_policy(settings, policy);
   }
+  if (!levers.page_cache) webkit_settings_set_enable_page_cache(settings, FALSE);
   return settings;
 }
 
@@ -131,13 +153,17 @@ std::string PageUri(WebKitWebContext* context, const Levers& levers) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gtk_init(&argc, &argv);
   Levers levers;
-  if (!ParseLevers(argc, argv, levers)) {
+  const bool parsed = ParseLevers(argc, argv, levers);
+  // Read by WebKit when the first view is made; set before anything of GTK's starts.
+  if (!levers.dmabuf) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", TRUE);
+  gtk_init(&argc, &argv);
+  if (!parsed) {
     std::fprintf(stderr,
                  "usage: webkit-floor URI [--hw=never|always|on-demand] "
                  "[--cache=viewer|web-browser|browser] [--ephemeral] [--sandbox] "
-                 "[--no-overlay-scrollbars] [--origin]\n");
+                 "[--no-overlay-scrollbars] [--origin] [--no-page-cache] [--no-dmabuf] "
+                 "[--viewer-settings]\n");
     return 2;
   }
 

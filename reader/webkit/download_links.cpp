@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr char kWorld[] = "manual-viewer-download-links";
 constexpr char kHandler[] = "manualViewerDownloadLink";
 
 std::string StringProperty(JSCValue* object, const char* name) {
@@ -32,9 +31,9 @@ void OnDownloadLink(WebKitUserContentManager*, WebKitJavascriptResult* result, g
 }  // namespace
 
 void AttachDownloadLinks(WebKitWebView* view) {
-  AddWorldScript(view, PageScript(page_script::kDownloadLinks).data(), kWorld);
+  AddWorldScript(view, PageScript(page_script::kDownloadLinks).data());
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler, kWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler, kReaderWorld);
   const std::string signal = std::string("script-message-received::") + kHandler;
   g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(OnDownloadLink), view,
                           GConnectFlags{});

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr char kWorld[] = "manual-viewer-file-links";
 constexpr char kHandler[] = "manualViewerFileLink";
 
 void OnFileLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view) {
@@ -26,9 +25,9 @@ void OnFileLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
 }  // namespace
 
 void AttachFileLinks(WebKitWebView* view) {
-  AddWorldScript(view, PageScript(page_script::kFileLinks).data(), kWorld);
+  AddWorldScript(view, PageScript(page_script::kFileLinks).data());
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler, kWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler, kReaderWorld);
   const std::string signal = std::string("script-message-received::") + kHandler;
   g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(OnFileLink), view, GConnectFlags{});
 }

@@ -2,10 +2,10 @@
 
 #include "platform/core/glib_ptr.h"
 
-void AddWorldScript(WebKitWebView* view, const char* source, const char* world) {
+void AddWorldScript(WebKitWebView* view, const char* source) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   const GOwned<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new_for_world(
       source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      world, nullptr, nullptr));
+      kReaderWorld, nullptr, nullptr));
   webkit_user_content_manager_add_script(manager, script.get());
 }

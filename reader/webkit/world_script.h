@@ -1,7 +1,12 @@
-// A script of the reader's own, run in every frame of every page from the document's start, in a
-// script world of its own so that the page's scripts can neither see nor replace it.
+// A script of the reader's own, run in every frame of every page from the document's start, in the
+// reader's script world, where the page's scripts can neither see nor replace it.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
-void AddWorldScript(WebKitWebView* view, const char* source, const char* world);
+// One world for all of the reader's scripts: WebKit makes a world's global object for every page
+// and frame that runs a script in it, and each world more cost about half a millisecond a page
+// (bench/README.md, "The viewer's own cost per page"). Each script keeps to its own closure.
+inline constexpr char kReaderWorld[] = "manual-viewer-reader";
+
+void AddWorldScript(WebKitWebView* view, const char* source);

@@ -145,7 +145,14 @@
     if (state.waiting && event.target === media && !media.hasAttribute("src")) media.load();
   }, true);
 
+  // Most pages have no audio or video: while the document holds none, what changed needs nothing
+  // (an element that leaves it is not followed), and the changes a page makes as it is parsed
+  // cost no more than this look at two live lists; going through them node by node cost about
+  // 1.7 ms a page (bench/README.md).
+  var audios = document.getElementsByTagName("audio");
+  var videos = document.getElementsByTagName("video");
   new MutationObserver(function (records) {
+    if (!audios.length && !videos.length) return;
     records.forEach(function (record) {
       if (record.type === "attributes") visit(record.target);
       else Array.prototype.forEach.call(record.addedNodes, visit);
