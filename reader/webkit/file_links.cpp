@@ -27,7 +27,8 @@ void OnFileLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
 void AttachFileLinks(WebKitWebView* view) {
   AddWorldScript(view, PageScript(page_script::kFileLinks).data());
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler, kReaderWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler,
+                                                                       kReaderWorld);
   const std::string signal = std::string("script-message-received::") + kHandler;
   g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(OnFileLink), view, GConnectFlags{});
 }
