@@ -430,6 +430,10 @@ def scripted_run(cand, ctx, folder, home, run_id, picture):
                 steps.append(float(loaded["t"]) - float(loaded["from"]))
         time.sleep(ctx.args.settle)
         pss, rss = run.pss_rss_mb()
+        by_process = {}
+        for pid, name in run.tree().items():
+            by_process[name] = by_process.get(name, 0) + desk.memory_kb(pid)[0] / 1024
+        result["scripted_pss_by_process"] = by_process
         # Date.now() counts whole milliseconds: the mean of the middle 80 % tells apart what the
         # median rounds to the same millisecond.
         middle = sorted(steps)[len(steps) // 10:len(steps) - len(steps) // 10]

@@ -1,21 +1,21 @@
 #include "platform/gtk/browser_helpers.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/gtk/proxy_sockets.h"
 
 namespace {
 
@@ -124,75 +124,47 @@ Found HelpersBelow(pid_t parent) {
   return found;
 }
 
-// The pipes a process holds open, by inode ("pipe:[INODE]" in /proc/PID/fd).
-std::set<std::string> PipesOf(const std::string& fd_folder) {
-  std::set<std::string> pipes;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(fd_folder, error)) {
-    std::error_code unreadable;
-    const std::string target = std::filesystem::read_symlink(entry.path(), unreadable).string();
-    if (!unreadable && target.rfind("pipe:", 0) == 0) pipes.insert(target);
+// The proxy's arguments: its command line, or the file its --args=FD names (read through /proc,
+// from the start, whatever the proxy has read of it).
+std::vector<std::string> ProxyArguments(pid_t proxy) {
+  const std::string folder = "/proc/" + std::to_string(proxy);
+  auto read_all = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  std::vector<std::string> arguments = SplitNulSeparated(read_all(folder + "/cmdline"));
+  if (const int fd = ProxyArgumentsFile(arguments); fd >= 0) {
+    std::vector<std::string> more =
+        SplitNulSeparated(read_all(folder + "/fd/" + std::to_string(fd)));
+    arguments.insert(arguments.end(), more.begin(), more.end());
   }
-  return pipes;
+  return arguments;
 }
 
-// The sandbox's D-Bus proxy runs until the pipe it was given as its lifeline (xdg-dbus-proxy
-// --fd) is closed on WebKit's side; then it removes its sockets from the runtime folder and ends.
-// Killed instead, it would leave them there, and waited for only after the program's own end, they
-// would still be there when the program removes the folders it made. WebKit keeps its end open
-// for the process's life, so the program closes it: our end of each such pipe is pointed at
-// /dev/null, which closes it while the descriptor stays valid for WebKit, should it close it later.
-void ReleaseProxies(const std::vector<pid_t>& proxies) {
-  std::set<std::string> lifelines;
-  for (pid_t proxy : proxies) {
-    const std::set<std::string> pipes = PipesOf("/proc/" + std::to_string(proxy) + "/fd");
-    lifelines.insert(pipes.begin(), pipes.end());
+// A killed proxy leaves its sockets behind; they go here instead. Only sockets: a path its
+// arguments name that holds anything else is not the proxy's to have made.
+void RemoveProxySockets(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    struct stat seen {};
+    if (lstat(path.c_str(), &seen) == 0 && S_ISSOCK(seen.st_mode)) unlink(path.c_str());
   }
-  if (lifelines.empty()) return;
-  const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (null < 0) return;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    std::error_code unreadable;
-    const std::string target = std::filesystem::read_symlink(entry.path(), unreadable).string();
-    if (unreadable || lifelines.count(target) == 0) continue;
-    const int fd = std::stoi(entry.path().filename().string());
-    if (fd != null) dup3(null, fd, O_CLOEXEC);
-  }
-  close(null);
-}
-
-// Waits until every process has ended (its pidfd turns readable) or the deadline passes; true
-// when all have.
-bool AllEnded(const std::vector<HeldProcess>& processes,
-              std::chrono::steady_clock::time_point deadline) {
-  std::vector<pollfd> waiting;
-  waiting.reserve(processes.size());
-  for (const HeldProcess& process : processes) waiting.push_back({process.fd(), POLLIN, 0});
-  while (!waiting.empty()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    const int ready = poll(waiting.data(), waiting.size(), static_cast<int>(left.count()));
-    if (ready < 0 && errno != EINTR) return false;
-    std::erase_if(waiting, [](const pollfd& p) { return p.revents != 0; });
-  }
-  return true;
 }
 
 }  // namespace
 
-void EndBrowserHelpers(std::chrono::milliseconds patience) {
+void EndBrowserHelpers() {
   const Found found = HelpersBelow(getpid());
-  // WebKit's own processes keep nothing worth a clean end (the website data is ephemeral); their
-  // sandboxes end as soon as they have. All are told at once and waited for together.
-  for (const HeldProcess& process : found.processes) {
-    if (process.kind() == Helper::kWebKit) process.Kill();
+  // Where the proxies listen, read while they still run.
+  std::vector<std::string> sockets;
+  for (pid_t proxy : found.proxies) {
+    const std::vector<std::string> paths = ProxySocketPaths(ProxyArguments(proxy));
+    sockets.insert(sockets.end(), paths.begin(), paths.end());
   }
-  ReleaseProxies(found.proxies);
-  if (AllEnded(found.processes, std::chrono::steady_clock::now() + patience)) return;
-  // Whatever is still there is stuck; the sandbox's init has no parent-death signal, and killing a
-  // namespace's init takes everything inside it along.
+  // All at once, and none waited for: a killed process never runs again, and what is left of its
+  // end is the kernel's (its memory, the sandbox's namespaces), which takes 10 ms to 25 ms here
+  // and goes on beside the program's own end instead of before it. WebKit's processes keep
+  // nothing worth a clean end (the website data is ephemeral); killing a sandbox's init takes
+  // everything inside it along.
   for (const HeldProcess& process : found.processes) process.Kill();
-  AllEnded(found.processes, std::chrono::steady_clock::now() + patience);
+  RemoveProxySockets(sockets);
 }

@@ -30,7 +30,7 @@ BrowserProfile::~BrowserProfile() {
   if (context_ == nullptr) return;
   context_.reset();
   // None of the context's processes may outlive the program, whatever state its pages are in.
-  EndBrowserHelpers(std::chrono::seconds(2));
+  EndBrowserHelpers();
   // Every web process of the context has been started by now; the notes about them go with it.
   RemoveSandboxInstanceNotes();
 }

@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "platform/gtk/browser_helpers.h"
@@ -16,10 +15,6 @@
 
 namespace {
 
-// How long the helpers get to be gone once killed; they never take long, but a web process deep
-// in a system call is ended by the kernel in its own time.
-constexpr std::chrono::milliseconds kHelperPatience{2000};
-
 // Xlib calls this from inside whatever call met the broken connection, and exits with 1 once it
 // returns; GDK's own handler exits with 1 on the spot. This one never returns.
 int OnDisplayIoError(Display*) { EndAfterDisplayLoss(); }
@@ -27,7 +22,7 @@ int OnDisplayIoError(Display*) { EndAfterDisplayLoss(); }
 }  // namespace
 
 void EndAfterDisplayLoss() {
-  EndBrowserHelpers(kHelperPatience);
+  EndBrowserHelpers();
   RemoveSandboxInstanceNotes();
   RemoveStateFoldersMadeHere();
   // Plain stdio, not GLib's log: a log handler of a library may still try the display.

@@ -655,9 +655,8 @@ class Session:
         except subprocess.TimeoutExpired:
             return True
 
-    def leftover_processes(self, webkit_only=False):
-        """Processes still alive in the viewers' sessions: helpers left behind (with
-        `webkit_only`, only WebKit's own processes, not the sandbox's D-Bus proxy)."""
+    def leftover_processes(self):
+        """Processes still alive in the viewers' sessions: helpers left behind."""
         sessions = {viewer.pid for viewer in self.viewers}
         found = []
         for entry in os.listdir("/proc"):
@@ -668,8 +667,6 @@ class Session:
                     name, rest = f.read().split(" (", 1)[1].rsplit(")", 1)
                 fields = rest.split()
             except (OSError, ValueError):
-                continue
-            if webkit_only and not name.startswith("WebKit"):
                 continue
             # After the command: state, ppid, pgrp, session.
             if int(fields[3]) in sessions and fields[0] != "Z":

@@ -297,7 +297,6 @@ class SessionBusTest(unittest.TestCase):
             session.key("Escape")
             self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
             self.assertFalse(os.path.exists(attempts), "a session bus was autolaunched")
-            self.assertEqual(session.leftover_processes(webkit_only=True), [])
             session.wait_for_no_leftovers()
 
 
@@ -327,12 +326,10 @@ class HelperProcessesTest(unittest.TestCase):
                 else:
                     session.viewer.send_signal(signal.SIGTERM)
                 self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
-                # Read at once on purpose: the viewer waits for WebKit's processes before it
-                # exits, so none may be left at the moment its exit is seen.
-                self.assertEqual(session.leftover_processes(webkit_only=True), [])
-                # The sandbox's D-Bus proxy ends by itself once the viewer's end closes its
-                # lifeline.
-                session.wait_for_no_leftovers()
+                # The viewer kills every helper as it ends and waits for none: what is left of
+                # their end is the kernel's, a matter of milliseconds. A page in an endless loop
+                # would keep its process running for good unless killed.
+                session.wait_for_no_leftovers(timeout=5)
 
 
 def cpu_seconds(pid):

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/proxy_sockets.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,3 +106,36 @@ TEST_F(SandboxNeeds, NothingIsMadeWhenAnotherFolderStopsTheSandbox) {
 }
 
 }  // namespace
+
+// Where the sandbox's D-Bus proxy listens, from its arguments as WebKit writes them into the
+// --args file, and from a command line that carries them itself.
+TEST(ProxySockets, AreTheSecondOfEachAddressAndPathPair) {
+  using namespace std::string_literals;
+  const std::string args_file =
+      "--fd=25\0"
+      "unix:path=/tmp/dbus-in6s04oCod,guid=a4a9\0"
+      "/run/user/1000/webkitgtk/bus-proxy-D0ZP03\0"
+      "--filter\0"
+      "--talk=org.freedesktop.portal.Desktop\0"
+      "unix:path=/run/user/1000/at-spi/bus_0\0"
+      "/run/user/1000/webkitgtk/a11y-proxy-JTZP03\0"
+      "--filter\0"
+      "--sloppy-names\0"s;
+  const std::vector<std::string> from_file = SplitNulSeparated(args_file);
+  ASSERT_EQ(from_file.size(), 9u);
+  EXPECT_EQ(ProxySocketPaths(from_file),
+            (std::vector<std::string>{"/run/user/1000/webkitgtk/bus-proxy-D0ZP03",
+                                      "/run/user/1000/webkitgtk/a11y-proxy-JTZP03"}));
+
+  const std::vector<std::string> command_line = {"/usr/bin/xdg-dbus-proxy", "--args=26"};
+  EXPECT_EQ(ProxyArgumentsFile(command_line), 26);
+  EXPECT_TRUE(ProxySocketPaths(command_line).empty());
+  EXPECT_EQ(ProxySocketPaths({"/usr/bin/xdg-dbus-proxy", "unix:path=/b", "/run/s", "--log"}),
+            (std::vector<std::string>{"/run/s"}));
+  // No address before it, a relative path, or a half pair: nothing to remove.
+  EXPECT_TRUE(ProxySocketPaths({"/run/s"}).empty());
+  EXPECT_TRUE(ProxySocketPaths({"unix:path=/b", "relative/s"}).empty());
+  EXPECT_TRUE(ProxySocketPaths({"unix:path=/b"}).empty());
+  for (const char* bad : {"--args=", "--args=x", "--args=-1", "--args=3x"})
+    EXPECT_EQ(ProxyArgumentsFile({bad}), -1) << bad;
+}
