@@ -1,7 +1,11 @@
-// The manual's audio and video (manual_media.cpp). Watches the document from its start for audio
-// and video elements (the src attribute, or the first <source> child the element can play) that
-// name a file of the manual's origin, and sets the element's src to a blob: URL of the file,
-// keeping a play the page had asked for.
+// The manual's audio and video (manual_media.cpp). Finds audio and video elements (the src
+// attribute, or the first <source> child the element can play) that name a file of the manual's
+// origin, and sets the element's src to a blob: URL of the file, keeping a play the page had
+// asked for.
+// - Most pages have none, and watching every node the parser adds is not free (a record for
+//   each: on a 20 MB page, 160 MB and 0.4 s more; bench/README.md). So until the first sign of
+//   media (an element that starts to load, plays or fails) the script only listens for those
+//   events; from then on it watches the whole document as it changes.
 // - The file is fetched when the element would load it: at once, unless its preload is "none" or
 //   "metadata" and it does not autoplay; then at its first play (till then such an element has no
 //   src attribute, since one whose URL failed would refuse to play).
@@ -127,8 +131,37 @@
       Array.prototype.forEach.call(node.querySelectorAll("audio, video"), update);
   }
 
+  var watching = false;
+
+  // The page has media: the ones it has now, and every change from here on.
+  function watch() {
+    if (watching) return;
+    watching = true;
+    Array.prototype.forEach.call(document.querySelectorAll("audio, video"), update);
+    new MutationObserver(function (records) {
+      records.forEach(function (record) {
+        if (record.type === "attributes") visit(record.target);
+        else Array.prototype.forEach.call(record.addedNodes, visit);
+      });
+    }).observe(document, {childList: true, subtree: true, attributes: true,
+                          attributeFilter: ["src", "type", "preload", "autoplay"]});
+  }
+
+  // An element not seen before, found by one of its own events.
+  function meet(media) {
+    if (!media || states.has(media)) return;
+    watch();
+    update(media);
+  }
+
+  window.addEventListener("loadstart", function (event) {
+    if (event.target instanceof HTMLMediaElement) meet(event.target);
+  }, true);
+
   window.addEventListener("play", function (event) {
-    var state = event.target instanceof HTMLMediaElement && states.get(event.target);
+    if (!(event.target instanceof HTMLMediaElement)) return;
+    meet(event.target);
+    var state = states.get(event.target);
     if (!state || !state.waiting) return;
     state.played = true;
     load(event.target, state);
@@ -136,6 +169,7 @@
 
   window.addEventListener("error", function (event) {
     var media = mediaOf(event.target);
+    meet(media);
     var state = media && states.get(media);
     if (!state || state.failed) return;
     var failing = event.target instanceof HTMLSourceElement ? event.target.src : media.currentSrc;
@@ -144,19 +178,4 @@
     // A load of its own URL begun before the src went: without one it may play again.
     if (state.waiting && event.target === media && !media.hasAttribute("src")) media.load();
   }, true);
-
-  // Most pages have no audio or video: while the document holds none, what changed needs nothing
-  // (an element that leaves it is not followed), and the changes a page makes as it is parsed
-  // cost no more than this look at two live lists; going through them node by node cost about
-  // 1.7 ms a page (bench/README.md).
-  var audios = document.getElementsByTagName("audio");
-  var videos = document.getElementsByTagName("video");
-  new MutationObserver(function (records) {
-    if (!audios.length && !videos.length) return;
-    records.forEach(function (record) {
-      if (record.type === "attributes") visit(record.target);
-      else Array.prototype.forEach.call(record.addedNodes, visit);
-    });
-  }).observe(document, {childList: true, subtree: true, attributes: true,
-                        attributeFilter: ["src", "type", "preload", "autoplay"]});
 })();
