@@ -204,37 +204,6 @@ def write_big_manual(folder, port, run, body):
 # Candidates
 
 
-def make_candidates(names, build):
-    # The copy built with loopback resources let in: the pages report to a listener on loopback,
-    # which the default build's pages cannot reach (it differs from it in that policy alone).
-    viewer = os.path.join(build, "app", "manual-viewer-web-resources")
-    floor = os.path.join(build, "bench", "floor", "webkit-floor")
-    made, missing = [], []
-    for name in names:
-        base, _, extra = name.partition(":")
-        words = extra.split()
-        env = dict(w.split("=", 1) for w in words if "=" in w and not w.startswith("-"))
-        options = [w for w in words if w.startswith("-")]
-        exe = base.partition("@")[2] or viewer  # "viewer@PATH": another build of the viewer
-        if base.startswith("viewer@"):
-            base = "viewer"
-        if base == "viewer" and os.access(exe, os.X_OK):
-            made.append(desk.Candidate(name, lambda d, p, prof: [os.path.join(d, "manual-viewer")],
-                                     None, app_copy=exe, env=env))
-        elif base == "floor" and os.access(floor, os.X_OK):
-            made.append(desk.Candidate(name, lambda d, p, prof, o=options:
-                                     [floor, desk.file_url(p)] + o, None, env=env))
-        elif base == "chromium" and shutil.which("chromium"):
-            exe = shutil.which("chromium")
-            made.append(desk.Candidate(name, lambda d, p, prof, exe=exe:
-                                     desk.chromium_argv(exe, p, prof), None, env=env))
-        elif base in ("viewer", "floor", "chromium"):
-            missing.append(f"{name} (not built or not installed)")
-        else:
-            sys.exit(f"unknown candidate {name!r}")
-    return made, missing
-
-
 # --------------------------------------------------------------------------------------------
 # One run
 
@@ -741,7 +710,7 @@ def main():
         return
 
     desk.become_subreaper()
-    candidates, missing = make_candidates(args.candidates.split(","),
+    candidates, missing = desk.make_candidates(args.candidates.split(","),
                                           os.path.abspath(args.build))
     if not candidates:
         sys.exit("no candidate to run: " + ", ".join(missing))

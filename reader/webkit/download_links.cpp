@@ -32,10 +32,5 @@ void OnDownloadLink(WebKitUserContentManager*, WebKitJavascriptResult* result, g
 
 void AttachDownloadLinks(WebKitWebView* view) {
   AddWorldScript(view, PageScript(page_script::kDownloadLinks).data());
-  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler,
-                                                                       kReaderWorld);
-  const std::string signal = std::string("script-message-received::") + kHandler;
-  g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(OnDownloadLink), view,
-                          GConnectFlags{});
+  ListenToWorldScript(view, kHandler, &OnDownloadLink);
 }

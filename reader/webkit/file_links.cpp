@@ -1,7 +1,5 @@
 #include "reader/webkit/file_links.h"
 
-#include <string>
-
 #include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
 #include "reader/webkit/desktop_launch.h"
@@ -26,9 +24,5 @@ void OnFileLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
 
 void AttachFileLinks(WebKitWebView* view) {
   AddWorldScript(view, PageScript(page_script::kFileLinks).data());
-  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandler,
-                                                                       kReaderWorld);
-  const std::string signal = std::string("script-message-received::") + kHandler;
-  g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(OnFileLink), view, GConnectFlags{});
+  ListenToWorldScript(view, kHandler, &OnFileLink);
 }

@@ -10,3 +10,9 @@
 inline constexpr char kReaderWorld[] = "manual-viewer-reader";
 
 void AddWorldScript(WebKitWebView* view, const char* source);
+
+// The reader's side of a script's messages (window.webkit.messageHandlers.HANDLER in the reader's
+// world): `received` is connected to the view's content manager for as long as the view lives,
+// with the view as its data.
+using WorldMessageHandler = void (*)(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
+void ListenToWorldScript(WebKitWebView* view, const char* handler, WorldMessageHandler received);

@@ -664,7 +664,7 @@ class Session:
                 continue
             try:
                 with open("/proc/%s/stat" % entry) as f:
-                    name, rest = f.read().split(" (", 1)[1].rsplit(")", 1)
+                    rest = f.read().rsplit(")", 1)[1]
                 fields = rest.split()
             except (OSError, ValueError):
                 continue
