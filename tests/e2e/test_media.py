@@ -95,6 +95,8 @@ function watch(name, element) {
 <script>watch("out-dots", document.getElementById("out-dots"));</script>
 <audio id="missing" preload="auto" src="sound/missing.wav"></audio>
 <script>watch("missing", document.getElementById("missing"));</script>
+<audio id="garbled" preload="auto" src="sound/garbled.wav"></audio>
+<script>watch("garbled", document.getElementById("garbled"));</script>
 <script>
 window.addEventListener("load", function () {
   // Made by a script after the page has loaded, its src set as a property.
@@ -116,6 +118,7 @@ class MediaTest(unittest.TestCase):
             clip(os.path.join(help_dir, "clips", "clip \u00fc.webm"))
             outside = os.path.join(session.app_dir, "outside.wav")
             tone(outside)
+            write(os.path.join(help_dir, "sound", "garbled.wav"), "no sound in here\n" * 64)
             write(os.path.join(help_dir, "Help.html"), MEDIA_PAGE % {
                 "port": session.listener.port, "seek": SEEK_TO,
                 "outside_uri": "file://" + urllib.parse.quote(outside)})
@@ -144,8 +147,9 @@ class MediaTest(unittest.TestCase):
                     if name != "sources":
                         self.assertAlmostEqual(float(event(name, "ended")["time"]), 2.0,
                                                delta=0.1)
-            # Outside the folder nothing plays; a missing file of the manual fails visibly.
-            for name in ("out-file", "out-dots", "missing"):
+            # Outside the folder nothing plays; a missing or garbled file of the manual fails
+            # visibly, and once: the loads of its blob the viewer tries again are its own.
+            for name in ("out-file", "out-dots", "missing", "garbled"):
                 with self.subTest(name=name):
                     self.assertEqual(event(name, "error")["code"], "4")  # SRC_NOT_SUPPORTED
             # The elements that play never told the page of a failure on the way.
@@ -154,6 +158,8 @@ class MediaTest(unittest.TestCase):
                               and q["name"] in ("parsed", "sources", "late")], [])
             self.assertEqual([q for q in session.listener.reports("media")
                               if q["name"].startswith("out-") and q["event"] != "error"], [])
+            self.assertEqual([q["event"] for q in session.listener.reports("media")
+                              if q["name"] == "garbled"], ["error"])
 
 
 # Two elements of one file, and one that must wait for its play.

@@ -15,11 +15,16 @@
 //   slices make up the blob in the browser's processes.
 // The failed load of the origin's URL, which may come first, is kept from the page's listeners;
 // when the fetch fails, the element loads its own URL once more and the page hears that failure.
+// - The browser now and then fails to open a blob that another element opens at the same moment
+//   (on a busy machine: "not supported", for a file it plays a moment later). Such a failure is
+//   kept from the page and the element loads the blob again, up to three times; a file that truly
+//   cannot play fails each time, and the page hears the last.
 (function () {
   "use strict";
   var prefix = "manual-viewer://help/";
   var slice = 8 * 1024 * 1024;
-  var states = new WeakMap();  // media element -> {from, blob, failed, waiting}
+  var blobRetries = 3;
+  var states = new WeakMap();  // media element -> {from, blob, failed, waiting, played, retries}
   var files = new Map();       // origin URL -> {users, blob: promise of a blob: URL}
 
   function wanted(media) {
@@ -102,7 +107,7 @@
     if (state && (url === state.blob || url === state.from)) return;  // its own, or under way
     if (url.indexOf(prefix) !== 0) return;
     if (state && !state.waiting) release(state.from);
-    state = {from: url, blob: "", failed: false, waiting: false, played: false};
+    state = {from: url, blob: "", failed: false, waiting: false, played: false, retries: 0};
     states.set(media, state);
     if (waits(media)) {
       state.waiting = true;  // until its first play
@@ -173,6 +178,14 @@
     var state = media && states.get(media);
     if (!state || state.failed) return;
     var failing = event.target instanceof HTMLSourceElement ? event.target.src : media.currentSrc;
+    if (event.target === media && state.blob && failing === state.blob) {
+      if (state.retries++ >= blobRetries) return;
+      event.stopImmediatePropagation();
+      var resume = !media.paused || state.played;  // load() forgets a play asked for
+      media.load();
+      if (resume) media.play().catch(function () {});
+      return;
+    }
     if (failing.indexOf(prefix) !== 0) return;
     event.stopImmediatePropagation();
     // A load of its own URL begun before the src went: without one it may play again.
