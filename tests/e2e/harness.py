@@ -161,6 +161,12 @@ class PageListener:
         with self._lock:
             return [query for path, query in self._requests if path == what]
 
+    def latest(self, what):
+        """The last `what` report one page made. Each report is a request of its own, and those
+        may reach the listener out of order, so it is the one the page numbered highest (the
+        numbers start again on every page)."""
+        return max(self.reports(what), key=lambda query: int(query["n"]))
+
     def wait_for(self, what, timeout=START_TIMEOUT, where=lambda query: True):
         return wait_until(lambda: [q for q in self.reports(what) if where(q)], timeout,
                           "the page to report %r" % what)[-1]

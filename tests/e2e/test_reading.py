@@ -238,7 +238,7 @@ class FindTest(unittest.TestCase):
             session.wait_for_status("1 of 4")
             # The zoom keys zoom the page (its width in CSS pixels follows), the focus staying in
             # the bar, which goes on finding.
-            width = int(session.listener.reports("resized")[-1]["w"])
+            width = int(session.listener.latest("resized")["w"])
             for keys, wider in (("ctrl+plus", False), ("ctrl+0", None), ("ctrl+minus", True),
                                 ("ctrl+0", None)):
                 page = session.report_after(
@@ -327,7 +327,7 @@ class KeyboardReadingTest(unittest.TestCase):
                     same = [t for c, t in last if c == count]
                     return time.monotonic() - same[0] > 0.5
                 wait_until(at_rest, START_TIMEOUT, "the page to stop scrolling")
-                return int(session.listener.reports("scrolled")[-1]["y"])
+                return int(session.listener.latest("scrolled")["y"])
             line = y_after("Down", lambda q: int(q["y"]) > 0)
             self.assertLess(line, PAGE_HEIGHT // 2)
             page = y_after("Page_Down", lambda q: int(q["y"]) > line + PAGE_HEIGHT // 2)

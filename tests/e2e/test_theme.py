@@ -47,7 +47,7 @@ class ThemeSession(Session):
         self.wait_for_focus(self.window)
 
     def wait_for_scheme(self, dark, step=""):
-        wait_until(lambda: self.listener.reports("scheme")[-1]["dark"] == str(dark).lower(),
+        wait_until(lambda: self.listener.latest("scheme")["dark"] == str(dark).lower(),
                    START_TIMEOUT, "the page to show its %s form %s"
                    % ("dark" if dark else "light", step))
 
