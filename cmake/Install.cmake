@@ -18,7 +18,8 @@ install(TARGETS manual-viewer RUNTIME DESTINATION ${MV_BUNDLE_DIR})
 # package NAME-dbgsym), filed by build ID under PREFIX/lib/debug.
 set(mv_split "
   set(MV_BUILT \"$<TARGET_FILE:manual-viewer>\")
-  set(MV_DEBUG_FILE \"${PROJECT_BINARY_DIR}/debug-info/${MV_PACKAGE_NAME}.debug\")
+  set(MV_DEBUG_WORK \"${PROJECT_BINARY_DIR}/debug-info\")
+  set(MV_DEBUG_NAME \"${MV_PACKAGE_NAME}.debug\")
   set(MV_OBJCOPY \"${CMAKE_OBJCOPY}\")
   set(MV_STRIP \"${CMAKE_STRIP}\")
   set(MV_READELF \"${CMAKE_READELF}\")")

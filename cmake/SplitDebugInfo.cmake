@@ -6,8 +6,13 @@
 #                   debuggers look a program's symbols up by its build ID.
 # Both make the debug file from the built executable MV_BUILT with the same command, so the
 # checksum the stripped copy carries is that of the file the debug package holds.
-get_filename_component(work "${MV_DEBUG_FILE}" DIRECTORY)
-file(MAKE_DIRECTORY "${work}")
+# The debug file is made in a folder of its own for each run, under MV_DEBUG_WORK, and named
+# MV_DEBUG_NAME (the name the link records): installs and packagings of one build may run at
+# once, and none may take its checksum while another is writing the file.
+file(MAKE_DIRECTORY "${MV_DEBUG_WORK}")
+execute_process(COMMAND mktemp -d "${MV_DEBUG_WORK}/split.XXXXXX" OUTPUT_VARIABLE work
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(MV_DEBUG_FILE "${work}/${MV_DEBUG_NAME}")
 execute_process(COMMAND "${MV_OBJCOPY}" --only-keep-debug --compress-debug-sections
                         "${MV_BUILT}" "${MV_DEBUG_FILE}" COMMAND_ERROR_IS_FATAL ANY)
 
@@ -33,3 +38,4 @@ elseif(MV_SPLIT STREQUAL "debug")
 else()
   message(FATAL_ERROR "MV_SPLIT must be strip or debug, not '${MV_SPLIT}'")
 endif()
+file(REMOVE_RECURSE "${work}")
