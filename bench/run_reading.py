@@ -711,7 +711,7 @@ def main():
 
     desk.become_subreaper()
     candidates, missing = desk.make_candidates(args.candidates.split(","),
-                                          os.path.abspath(args.build))
+                                               os.path.abspath(args.build))
     if not candidates:
         sys.exit("no candidate to run: " + ", ".join(missing))
     names = [c.name for c in candidates]
