@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
+#include "reader/byte_range.h"
 #include "reader/manual_path.h"
 #include "reader/page_language.h"
 #include "reader/page_network.h"
@@ -179,21 +181,26 @@ void ServeFile(WebKitURISchemeRequest* request, const std::string& file,
   GObjectPtr<GInputStream> body(G_INPUT_STREAM(g_object_ref(stream.get())));
   const int fd = g_unix_input_stream_get_fd(G_UNIX_INPUT_STREAM(stream.get()));
 
-  // One byte range (audio and video seek with these) is answered with that range; several, or
-  // one that cannot be met, get the whole file, which HTTP allows.
+  // A range is answered as a web server answers it (byte_range.h): one that can be met with that
+  // part (audio and video seek with these), one that starts past the end with 416 and the size.
   SoupMessageHeaders* request_headers = webkit_uri_scheme_request_get_http_headers(request);
-  SoupRange* ranges = nullptr;
-  int count = 0;
-  if (request_headers != nullptr && size > 0 &&
-      soup_message_headers_get_ranges(request_headers, size, &ranges, &count)) {
-    if (count == 1 && ranges[0].start <= ranges[0].end && ranges[0].end < size &&
-        ::lseek(fd, static_cast<off_t>(ranges[0].start), SEEK_SET) == ranges[0].start) {
-      length = ranges[0].end - ranges[0].start + 1;
-      status = SOUP_STATUS_PARTIAL_CONTENT;
-      soup_message_headers_set_content_range(headers, ranges[0].start, ranges[0].end, size);
-      body.reset(NewBoundedInputStream(G_INPUT_STREAM(stream.get()), length));
-    }
-    soup_message_headers_free_ranges(request_headers, ranges);
+  const char* range_header =
+      request_headers != nullptr ? soup_message_headers_get_one(request_headers, "Range") : nullptr;
+  const ByteRangeAnswer range = AnswerByteRange(range_header != nullptr ? range_header : "",
+                                                static_cast<std::uint64_t>(size));
+  if (range.kind == ByteRangeAnswer::Kind::Part &&
+      ::lseek(fd, static_cast<off_t>(range.first), SEEK_SET) == static_cast<off_t>(range.first)) {
+    length = static_cast<goffset>(range.last - range.first + 1);
+    status = SOUP_STATUS_PARTIAL_CONTENT;
+    soup_message_headers_set_content_range(headers, static_cast<goffset>(range.first),
+                                           static_cast<goffset>(range.last), size);
+    body.reset(NewBoundedInputStream(G_INPUT_STREAM(stream.get()), length));
+  } else if (range.kind == ByteRangeAnswer::Kind::Unsatisfiable) {
+    length = 0;
+    status = SOUP_STATUS_REQUESTED_RANGE_NOT_SATISFIABLE;
+    const GCharPtr whole(g_strdup_printf("bytes */%" G_GINT64_FORMAT, static_cast<gint64>(size)));
+    soup_message_headers_replace(headers, "Content-Range", whole.get());
+    body.reset(g_memory_input_stream_new());
   }
 
   GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(body.get(), length));
