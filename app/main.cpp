@@ -9,6 +9,7 @@
 #include "app/program_options.h"
 #include "app/viewer.h"
 #include "platform/core/application.h"
+#include "platform/core/escape_controls.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_backend.h"
@@ -27,7 +28,7 @@ int ListTopics(const std::string& manual_folder) {
   std::error_code error;
   if (!std::filesystem::is_directory(manual_folder, error)) {
     std::cerr << FormatText(Tr("%s: there is no manual: %s is not a folder\n"),
-                            {MV_PACKAGE_NAME, manual_folder});
+                            {MV_PACKAGE_NAME, EscapeControls(manual_folder)});
     return 1;
   }
   search::ManualIndex index(manual_folder);
@@ -51,7 +52,8 @@ std::optional<int> RunProgramOption(ProgramOption option, const std::string& fir
     case ProgramOption::ListTopics:
       return ListTopics(HelpFolderBesideExecutable());
     case ProgramOption::Unknown:
-      std::cerr << FormatText(Tr("%s: unknown option \u201c%s\u201d\n"), {MV_PACKAGE_NAME, first});
+      std::cerr << FormatText(Tr("%s: unknown option \u201c%s\u201d\n"),
+                              {MV_PACKAGE_NAME, EscapeControls(first)});
       std::cerr << UsageText(MV_PACKAGE_NAME);
       return 2;
   }

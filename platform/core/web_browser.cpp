@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/graphics/canvas.h"
 
@@ -50,14 +51,15 @@ TWebBrowser::~TWebBrowser() { MarkDestroying(); }
 void TWebBrowser::Navigate(const std::string& location) {
   const std::string uri = LocationToUri(location);
   if (uri.empty())
-    throw ENavigationError("Cannot navigate to \"" + location +
+    throw ENavigationError("Cannot navigate to \"" + EscapeControls(location) +
                            "\": it is neither an absolute path nor a URI");
   if (!native_) {
     pending_ = uri;
     return;
   }
   if (!native_->Navigate(uri))
-    throw ENavigationError("The browser refused to navigate to \"" + location + "\"");
+    throw ENavigationError("The browser refused to navigate to \"" + EscapeControls(location) +
+                           "\"");
 }
 
 void TWebBrowser::NativeWindowCreated(NativeWindow& window) {

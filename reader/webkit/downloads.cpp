@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
@@ -123,14 +124,15 @@ class SaveQuestion {
     const GCharPtr name(g_filename_display_basename(path.c_str()));
     const GCharPtr folder_path(g_path_get_dirname(path.c_str()));
     const GCharPtr folder(g_filename_display_basename(folder_path.get()));
-    const GCharPtr question(g_strdup_printf(
-        Tr("A file named \u201c%s\u201d already exists. Do you want to replace it?"), name.get()));
-    const GCharPtr detail(g_strdup_printf(
+    const std::string question =
+        FormatText(Tr("A file named \u201c%s\u201d already exists. Do you want to replace it?"),
+                   {EscapeControls(name.get())});
+    const std::string detail = FormatText(
         Tr("The file already exists in \u201c%s\u201d. Replacing it will overwrite its contents."),
-        folder.get()));
+        {EscapeControls(folder.get())});
     GtkWidget* box = gtk_message_dialog_new(WindowOf(view_), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                            GTK_BUTTONS_NONE, "%s", question.get());
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", detail.get());
+                                            GTK_BUTTONS_NONE, "%s", question.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", detail.c_str());
     gtk_window_set_title(GTK_WINDOW(box), Tr("Replace File"));
     GtkWidget* cancel = gtk_dialog_add_button(GTK_DIALOG(box), Tr("_Cancel"), GTK_RESPONSE_CANCEL);
     gtk_dialog_add_button(GTK_DIALOG(box), Tr("_Replace"), GTK_RESPONSE_ACCEPT);
@@ -165,11 +167,11 @@ class SaveQuestion {
 };
 
 void TellNotSaved(WebKitWebView* view, const std::string& where, const char* why) {
-  ShowReaderMessage(
-      view != nullptr ? GTK_WIDGET(view) : nullptr,
-      where.empty()
-          ? FormatText(Tr("The file could not be saved: %s"), {why})
-          : FormatText(Tr("The file could not be saved as \u201c%s\u201d: %s"), {where, why}));
+  ShowReaderMessage(view != nullptr ? GTK_WIDGET(view) : nullptr,
+                    where.empty()
+                        ? FormatText(Tr("The file could not be saved: %s"), {EscapeControls(why)})
+                        : FormatText(Tr("The file could not be saved as \u201c%s\u201d: %s"),
+                                     {EscapeControls(where), EscapeControls(why)}));
 }
 
 // A copy under way: the view (weakly: it may go first) to tell of a failure, and where to.

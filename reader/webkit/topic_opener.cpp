@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
@@ -35,10 +36,10 @@ void LookUp(GTask* task, gpointer, gpointer data, GCancellable*) {
         ChoosePageForFragment(search::PagesHoldingId(index, lookup->fragment), kTopicStartPage);
   } catch (const std::exception& e) {
     g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d: %s\n", g_get_prgname(),
-               lookup->topic.c_str(), e.what());
+               EscapeControls(lookup->topic).c_str(), EscapeControls(e.what()).c_str());
   } catch (...) {
     g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d\n", g_get_prgname(),
-               lookup->topic.c_str());
+               EscapeControls(lookup->topic).c_str());
   }
   g_task_return_boolean(task, TRUE);
 }
@@ -72,7 +73,7 @@ bool FileIsThere(const std::string& root, const TopicTarget& target) {
 void ReportRefusedTopic(const std::string& topic, const TopicTarget& target) {
   // The catalogue's pattern is filled by FormatText, never handed to printf.
   g_printerr("%s", FormatText(Tr("%s: the topic \u201c%s\u201d is not shown: %s.\n"),
-                              {ProgramName(), topic, target.reason})
+                              {ProgramName(), EscapeControls(topic), target.reason})
                        .c_str());
 }
 

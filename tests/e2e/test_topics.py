@@ -276,6 +276,29 @@ class TopicTest(unittest.TestCase):
             self.assertIsNone(first.poll())
             self.assertEqual(session.listener.reports("outside"), [])
 
+    def test_a_refused_topics_line_shows_its_control_characters_escaped(self):
+        # A terminal's colour and a forged line of the viewer's own; a name that would read
+        # backwards. The first launch opens a window, the second is handed to it.
+        topics = [("../\x1b[31mRED\nmanual-viewer: forged line",
+                   "../\\x1b[31mRED\\x0amanual-viewer: forged line"),
+                  ("../lmth.\u202eexe", "../lmth.\\u202eexe")]
+        with Session() as session:
+            for number, (topic, shown) in enumerate(topics):
+                with self.subTest(topic=topic):
+                    launch = session.start_viewer(topic)
+                    if number == 0:
+                        session.wait_for_window()
+                        wait_until(lambda: "is not shown" in session.viewer_output(),
+                                   START_TIMEOUT, "the refusal's line")
+                    else:
+                        self.assertEqual(launch.wait(EXIT_TIMEOUT), 0, session.viewer_output())
+                    output = session.viewer_output()
+                    lines = [line for line in output.splitlines()
+                             if line.startswith("manual-viewer:")]
+                    self.assertEqual(len(lines), 1, output)
+                    self.assertIn("\u201c%s\u201d is not shown" % shown, lines[0])
+                    self.assertFalse([c for c in output if c in "\x1b\u202e"], output)
+
     def _not_found_text(self, session, pid, topic):
         text = accessibility.all_text(accessibility.tree(session, pid))
         self.assertIn("This manual has no page or place \u201c%s\u201d" % topic, text)
