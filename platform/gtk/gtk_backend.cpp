@@ -154,6 +154,7 @@ void PrepareForSessionBus(const GtkBackendOptions& options) { PrepareProcess(opt
 std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBackendOptions& options) {
   PrepareProcess(options);
   TurnOffGraphicsDiskCache();
+  RemoveWhatEndedRunsLeft();
   NoteStateFoldersBefore();
   ChooseRenderingBeforeInit();
   gtk_init(argc, argv);
