@@ -197,12 +197,15 @@ void OnCopied(GObject* source, GAsyncResult* result, gpointer data) {
 gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
   GuardedVoid([&] {
     WebKitWebView* view = webkit_download_get_web_view(download);
-    if (!MayAsk(view, g_object_get_data(G_OBJECT(download), kApprovedKey) != nullptr)) {
+    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    // Asked for by the reader outside the page (the context menu), or by the page within a
+    // gesture WebKit saw; and either way for a fresh gesture of the reader's.
+    const bool approved = g_object_get_data(G_OBJECT(download), kApprovedKey) != nullptr;
+    if ((!approved && !PageGestureFor(view, uri)) || !MayAsk(view, approved)) {
       webkit_download_cancel(download);
       return;
     }
     const std::string folder = DownloadsFolder();
-    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
     const GCharPtr uri_name(
         g_path_get_basename(uri != nullptr && g_str_has_prefix(uri, "data:") ? "" : uri));
     // Kept until the question has its answer.
@@ -246,9 +249,11 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
       // WebKit's network process cannot load the manual's own scheme and would fail with "The
       // URL can't be shown" (a link with a download attribute that a script clicked): the file
       // is copied from the folder instead, as the reader's own click on such a link does.
+      // Only for a link the page clicked within a gesture WebKit saw.
       const std::string manual_uri = uri;
+      WebKitWebView* view = webkit_download_get_web_view(download);
       webkit_download_cancel(download);
-      SaveManualUri(webkit_download_get_web_view(download), manual_uri);
+      if (PageGestureFor(view, manual_uri.c_str())) SaveManualUri(view, manual_uri);
       return;
     }
     g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);

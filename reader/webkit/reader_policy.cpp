@@ -155,7 +155,9 @@ bool ReaderPolicy::Route(WebKitNavigationAction* action, bool new_window) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri == nullptr) return false;
   search_.NoteNavigation(uri);
-  switch (RouteLink({uri, new_window, webkit_navigation_action_is_user_gesture(action) != 0})) {
+  const bool user_gesture = webkit_navigation_action_is_user_gesture(action) != 0;
+  NotePageNavigation(view_, uri, user_gesture);
+  switch (RouteLink({uri, new_window, user_gesture})) {
     case LinkRoute::Proceed:
       return false;
     case LinkRoute::OpenInPane:
@@ -183,6 +185,11 @@ bool ReaderPolicy::Save(WebKitResponsePolicyDecision* decision) {
   // copied from the folder; anything else (a script's blob, a data: URI) WebKit downloads.
   const char* uri =
       webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(decision));
+  // Only for a navigation the page made within a gesture of the reader's (reader_gestures.h).
+  if (!PageGestureFor(view_, uri)) {
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    return true;
+  }
   const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view_));
   const std::string file = origin != nullptr && uri != nullptr ? origin->FileFor(uri) : "";
   if (file.empty()) {
