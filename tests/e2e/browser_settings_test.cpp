@@ -65,8 +65,11 @@ TEST_F(LiveBrowser, SettingsKeepPagesAwayFromFilesTheInspectorAndTheTerminal) {
     g_object_get(settings, flag.name, &value, nullptr);
     EXPECT_EQ(value, flag.expected) << flag.name;
   }
+  // This machine draws GL in software (Mesa's llvmpipe, no GPU): no GL compositing and no
+  // DMA-BUF renderer.
   EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(settings),
             WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  EXPECT_STREQ(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "1");
 }
 
 TEST_F(LiveBrowser, PagesRunSandboxedAndKeepNoWebsiteData) {
