@@ -306,7 +306,7 @@ class TopicOptionsTest(unittest.TestCase):
             self.assertIn("Usage:", err)
             self.assertEqual(session.windows(), [])
 
-    @needs_sphinx
+    @unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
     def test_list_topics_names_every_id_of_a_sphinx_manual(self):
         with Session(help_page=False) as session:
             help_dir = sphinx_manual(session, {
