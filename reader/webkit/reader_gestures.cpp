@@ -19,6 +19,8 @@ struct Gestures {
   std::string navigation;
   bool navigation_gesture = false;
   gint64 navigation_at = 0;
+  // Where the viewer is about to load for the reader.
+  std::string reader_load;
 };
 
 Gestures* GesturesOf(WebKitWebView* view) {
@@ -68,8 +70,14 @@ void NotePageNavigation(WebKitWebView* view, const char* uri, bool user_gesture)
   Gestures* gestures = GesturesOf(view);
   if (gestures == nullptr || uri == nullptr) return;
   gestures->navigation = WithoutFragment(uri);
-  gestures->navigation_gesture = user_gesture;
+  gestures->navigation_gesture = user_gesture || gestures->navigation == gestures->reader_load;
+  gestures->reader_load.clear();
   gestures->navigation_at = g_get_monotonic_time();
+}
+
+void NoteReaderLoad(WebKitWebView* view, const char* uri) {
+  if (Gestures* gestures = GesturesOf(view); gestures != nullptr && uri != nullptr)
+    gestures->reader_load = WithoutFragment(uri);
 }
 
 bool PageGestureFor(WebKitWebView* view, const char* uri) {

@@ -24,6 +24,10 @@ bool TakeReaderGesture(WebKitWebView* view);
 
 // The page navigates to `uri` (its policy decision), with WebKit's user-gesture flag or without.
 void NotePageNavigation(WebKitWebView* view, const char* uri, bool user_gesture);
+// The viewer loads `uri` in the view for the reader (a link's new window opened in the pane, the
+// context menu's entry): that load's navigation, which carries no flag of its own, counts as
+// made with it. Call just before the load.
+void NoteReaderLoad(WebKitWebView* view, const char* uri);
 // Whether the page's latest navigation went to `uri` (its fragment aside) with WebKit's
 // user-gesture flag, within a gesture's lifetime.
 bool PageGestureFor(WebKitWebView* view, const char* uri);

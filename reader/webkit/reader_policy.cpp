@@ -161,6 +161,7 @@ bool ReaderPolicy::Route(WebKitNavigationAction* action, bool new_window) {
     case LinkRoute::Proceed:
       return false;
     case LinkRoute::OpenInPane:
+      if (user_gesture) NoteReaderLoad(view_, uri);
       webkit_web_view_load_uri(view_, uri);
       return true;
     case LinkRoute::Desktop:

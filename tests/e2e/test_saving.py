@@ -205,7 +205,8 @@ class GestureTest(unittest.TestCase):
 # A save needs a gesture on the page at once. A click on "blank" saves a blob four seconds later,
 # by a script's click that no gesture covers any more; "notes" is a download link of the manual;
 # "now" saves a blob from its click handler at once; "web"
-# goes to the web.
+# goes to the web; "window" opens a file the pane cannot show in a new window, which the viewer
+# loads in the pane itself.
 AT_ONCE_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>At once</title>%(style)s
 <script>
@@ -226,9 +227,10 @@ window.addEventListener("load", function () {
 <a id="notes" download href="files/notes.txt" style="top: 100px">save notes</a>
 <button id="now" onclick="saveBlob('now.txt')" style="top: 180px">save now</button>
 <a id="web" href="https://example.invalid/activated" style="top: 260px">web page</a>
+<a id="window" target="_blank" href="files/other.bin" style="top: 340px">new window</a>
 </body></html>
 """ % {"style": STYLE}
-BLANK_SPOT, NOTES_SPOT, NOW_SPOT = (120, 50), (120, 130), (120, 210)
+BLANK_SPOT, NOTES_SPOT, NOW_SPOT, WINDOW_SPOT = (120, 50), (120, 130), (120, 210), (120, 370)
 
 
 class GestureAtOnceTest(unittest.TestCase):
@@ -261,6 +263,12 @@ class GestureAtOnceTest(unittest.TestCase):
                 self.one_dialog(session)
             with self.subTest(how="a button whose handler saves at once"):
                 session.click_for_save_dialog(NOW_SPOT)
+                self.assertTrue(session.stays_running(1))
+                self.assertEqual(len(session.save_dialogs()), 1)
+                session.key("Escape")
+                session.wait_for_no_save_dialog()
+            with self.subTest(how="a link to a new window the viewer opens in the pane"):
+                session.click_for_save_dialog(WINDOW_SPOT)
                 self.assertTrue(session.stays_running(1))
                 self.assertEqual(len(session.save_dialogs()), 1)
                 session.key("Escape")
