@@ -205,7 +205,12 @@ void RemoveWhatEndedRunsLeft() {
         g_unlink(path.c_str());
         continue;
       }
-      switch (StateOf(record.run)) {
+      RunState state = StateOf(record.run);
+      // This very process has the ended run's id: its notes of that id are not made yet, and its
+      // own record is about to take the file's name.
+      if (state == RunState::IdTaken && record.run.pid == static_cast<int>(getpid()))
+        state = RunState::Dead;
+      switch (state) {
         case RunState::Alive:
           another_alive = true;
           break;
