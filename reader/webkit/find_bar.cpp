@@ -168,6 +168,7 @@ void FindBar::OpenWith(const std::string& text) {
   if (entry_ == nullptr) return;
   // Searched at once below, not again after the entry's typing delay.
   SetEntryText(text);
+  from_start_ = true;
   Search();
 }
 
@@ -277,7 +278,7 @@ void FindBar::Search() {
   guint32 options = WEBKIT_FIND_OPTIONS_WRAP_AROUND;
   if (!FindMatchesCase(text)) options |= WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE;
   awaiting_count_ = true;  // The answer to a new search carries the count.
-  if (!start_at_view_) {
+  if (!start_at_view_ && !from_start_) {
     webkit_find_controller_search(controller_, text.c_str(), options, kMaxFindMatches);
     return;
   }
@@ -289,9 +290,12 @@ void FindBar::Search() {
     guint32 options;
   };
   auto* start = new Start{this, text, options};
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "fromStart", "d", from_start_ ? 1.0 : 0.0);
   webkit_web_view_call_async_javascript_function(
-      view_, PageScript(page_script::kFindStartAtView).data(), -1, nullptr, kFindWorld, nullptr,
-      cancellable_.get(),
+      view_, PageScript(page_script::kFindStartAtView).data(), -1, g_variant_dict_end(&arguments),
+      kFindWorld, nullptr, cancellable_.get(),
       +[](GObject* view, GAsyncResult* result, gpointer data) {
         Start* start = static_cast<Start*>(data);
         GuardedVoid([&] {
@@ -406,7 +410,13 @@ gboolean FindBar::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
 }
 
 void FindBar::OnChanged(GtkSearchEntry*, gpointer self) {
-  GuardedVoid([&] { Self(self)->Search(); });
+  GuardedVoid([&] {
+    FindBar* bar = Self(self);
+    // The entry tells of a change after a delay, also of a text the bar put in itself and
+    // searched for at once meanwhile: searching again would go on to the next match.
+    if (!bar->stale_ && !bar->results_ && bar->Text() == bar->searched_) return;
+    bar->Search();
+  });
 }
 
 void FindBar::OnFound(WebKitFindController*, guint count, gpointer self) {
@@ -460,5 +470,7 @@ void FindBar::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self
       bar->start_at_view_ = true;
       bar->Search();
     }
+    // Searches from the page's start end with the search of the whole page.
+    if (event == WEBKIT_LOAD_FINISHED) bar->from_start_ = false;
   });
 }

@@ -25,7 +25,8 @@ class FindBar {
   // matches are counted at once, and it is searched for again when the reader presses Enter (or
   // types).
   void Open();
-  // Opens the bar holding `text` and searches for it at once.
+  // Opens the bar holding `text` and searches for it at once; the page shown next (a result
+  // followed) is searched from its start, so the bar shows its first match.
   void OpenWith(const std::string& text);
   // Closes the bar, clears the highlights and gives the focus back.
   void Close();
@@ -118,6 +119,7 @@ class FindBar {
   std::string searched_;         // The text of the last search, for F3 with the bar closed.
   bool stale_ = false;           // Reopened: the entry's text has not been searched for since.
   bool start_at_view_ = false;   // The next search starts at the top of what is shown.
+  bool from_start_ = false;      // Searches start at the page's start until the next one loads.
   bool awaiting_count_ = false;  // The next answer is a new search's, with the count.
   unsigned count_ = 0, index_ = 0;
 };

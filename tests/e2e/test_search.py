@@ -237,6 +237,34 @@ class SearchTest(unittest.TestCase):
             self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
 
 
+    def test_a_followed_result_lands_on_its_pages_first_match(self):
+        with SearchSession() as session:
+            session.write("Help.html", START_PAGE % {
+                "title": "Start", "body": "Welcome.",
+                "probe": PROBE % {"port": session.listener.port}})
+            # The matches below the first screen, the first one alone on its line.
+            filler = "".join("<p>Filler line %d.</p>" % i for i in range(150))
+            lines = "<p>zanzibar, the first.</p>" + "".join(
+                "<p>Line %d of zanzibar.</p>" % i for i in range(5))
+            session.write("far.html", START_PAGE % {
+                "title": "Far down", "body": "</p>" + filler + lines + "<p>",
+                "probe": PROBE % {"port": session.listener.port}})
+            session.open()
+            session.key("ctrl+f")
+            # With a capital, which the bar searches the followed page for in small letters.
+            session.type_into_find_bar("Zanzibar")
+            session.key("ctrl+shift+f")
+            eventually(lambda: self.assertIn(
+                "1 page found for", a11y.all_text(session.document("Search: Zanzibar"))))
+            seen = session.pages_seen("/far.html")
+            self.assertTrue(a11y.press(session, "Far down"))
+            session.wait_for_page("/far.html", seen, "after following the result")
+            session.wait_for_status("1 of 6", "on the page followed")
+            # And it stays there: the page's own later answers move nothing.
+            self.assertTrue(session.stays_running(1.0))
+            self.assertEqual(session.find_bar_status(), "1 of 6")
+
+
 class FindBarOnResultsTest(unittest.TestCase):
     """On the results page the find bar speaks of the results and moves through them; the
     reader's shortcuts work while the focus is in the bar, as it is after following a result."""
