@@ -21,10 +21,14 @@ constexpr char kFindWorld[] = "manual-viewer-find";
 // current match (a new search starts from it too), so it is drawn in a strong colour of its own,
 // orange with black text as browsers draw it, which stands out from the yellow ones and from
 // light and dark pages alike; over the page's own selection style. Not quite opaque: WebKit
-// lightens an opaque selection colour, which would then darken on a dark page.
+// lightens an opaque selection colour, which would then darken on a dark page. WebKit's yellow
+// keeps the page's text colour, light on a dark page: the bar marks every match as a highlight
+// of its own (find_mark_all.body.js) in the same yellow with black text.
 constexpr char kCurrentMatchStyle[] =
     "::selection{background-color:rgba(255,150,50,.99) !important;color:#000 !important;"
     "-webkit-text-fill-color:#000 !important}";
+constexpr char kMatchesStyle[] =
+    "::highlight(manual-viewer-find){background-color:#ff0 !important;color:#000 !important}";
 
 FindBar* Self(gpointer data) { return static_cast<FindBar*>(data); }
 
@@ -43,7 +47,10 @@ FindBar::FindBar(WebKitWebView* view)
       cancellable_(g_cancellable_new()),
       current_match_style_(
           webkit_user_style_sheet_new(kCurrentMatchStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                      WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr)) {
+                                      WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr)),
+      matches_style_(
+          webkit_user_style_sheet_new(kMatchesStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                      WEBKIT_USER_STYLE_LEVEL_AUTHOR, nullptr, nullptr)) {
   g_signal_connect(controller_, "found-text", G_CALLBACK(&FindBar::OnFound), this);
   g_signal_connect(controller_, "failed-to-find-text", G_CALLBACK(&FindBar::OnNotFound), this);
   g_signal_connect(controller_, "counted-matches", G_CALLBACK(&FindBar::OnCounted), this);
@@ -136,6 +143,8 @@ void FindBar::Open() {
     open_ = true;
     webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view_),
                                                 current_match_style_.get());
+    webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view_),
+                                                matches_style_.get());
     gtk_widget_show(bar_.get());
     Layout();
     // The last text waits, selected, for the reader to type over it or to press Enter. Searching
@@ -178,8 +187,11 @@ void FindBar::Close() {
   g_cancellable_cancel(cancellable_.get());
   cancellable_.reset(g_cancellable_new());
   webkit_find_controller_search_finish(controller_);
+  MarkAll({});
   webkit_user_content_manager_remove_style_sheet(webkit_web_view_get_user_content_manager(view_),
                                                  current_match_style_.get());
+  webkit_user_content_manager_remove_style_sheet(webkit_web_view_get_user_content_manager(view_),
+                                                 matches_style_.get());
   // The focus goes back before the bar hides, so GTK never moves it on by itself; to the page
   // when a result was chosen, whose link holds the page's focus.
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
@@ -272,6 +284,7 @@ void FindBar::Search() {
   count_ = index_ = 0;
   if (text.empty()) {
     webkit_find_controller_search_finish(controller_);
+    MarkAll({});
     ShowStatus();
     return;
   }
@@ -345,6 +358,18 @@ void FindBar::AskIndex() {
       view_, PageScript(page_script::kFindMatchIndex).data(), -1, g_variant_dict_end(&arguments),
       kFindWorld, nullptr, cancellable_.get(), &FindBar::OnIndexKnown,
       new IndexAsked{this, searched_});
+}
+
+void FindBar::MarkAll(const std::string& text) {
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "text", "s", text.c_str());
+  g_variant_dict_insert(&arguments, "matchCase", "d", FindMatchesCase(text) ? 1.0 : 0.0);
+  g_variant_dict_insert(&arguments, "limit", "d", static_cast<double>(kMaxFindMatches));
+  // Not cancelled with the bar: taking the marks away must reach the page after the bar closed.
+  webkit_web_view_call_async_javascript_function(
+      view_, PageScript(page_script::kFindMarkAll).data(), -1, g_variant_dict_end(&arguments),
+      kFindWorld, nullptr, nullptr, nullptr, nullptr);
 }
 
 void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer data) {
@@ -423,11 +448,13 @@ void FindBar::OnFound(WebKitFindController*, guint count, gpointer self) {
   GuardedVoid([&] {
     FindBar* bar = Self(self);
     // Next and previous report one match each time; the count is the first search's.
+    const bool new_search = bar->awaiting_count_;
     if (bar->awaiting_count_) {
       bar->awaiting_count_ = false;
       bar->count_ = count;
     }
     if (!bar->open_) return;
+    if (new_search) bar->MarkAll(bar->searched_);
     bar->index_ = 0;
     bar->ShowStatus();
     bar->AskIndex();
@@ -439,6 +466,7 @@ void FindBar::OnNotFound(WebKitFindController*, gpointer self) {
     FindBar* bar = Self(self);
     bar->awaiting_count_ = false;
     bar->count_ = bar->index_ = 0;
+    bar->MarkAll({});
     bar->ShowStatus();
   });
 }

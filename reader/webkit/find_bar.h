@@ -84,6 +84,8 @@ class FindBar {
   void Search();
   void Step(bool forward);
   void AskIndex();
+  // Marks every match of `text` in the page so that it reads on the match colour; none for "".
+  void MarkAll(const std::string& text);
   void StepResult(bool forward);
   // Puts `text` into the entry without searching for it as typing would.
   void SetEntryText(const std::string& text);
@@ -98,6 +100,7 @@ class FindBar {
   GObjectPtr<GCancellable> cancellable_;  // Cancels the page's answers to a bar that has gone.
   // In the page while the bar is open.
   GOwned<WebKitUserStyleSheet, webkit_user_style_sheet_unref> current_match_style_;
+  GOwned<WebKitUserStyleSheet, webkit_user_style_sheet_unref> matches_style_;
   GObjectPtr<GtkWidget> bar_;  // Built on the first opening; our own reference.
   GtkWidget* entry_ = nullptr;
   GtkWidget* status_ = nullptr;
