@@ -72,9 +72,16 @@ void FindBar::Build() {
   if (!GTK_IS_LAYOUT(surface)) return;
   bar_.reset(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6))));
   // The window's own background: on the surface the bar would otherwise show the pane's colour.
-  gtk_style_context_add_class(gtk_widget_get_style_context(bar_.get()), GTK_STYLE_CLASS_BACKGROUND);
+  // Its space around the controls is CSS padding, inside the background: a container's border
+  // width lies outside it and showed the surface's white as a frame, and as a strip along the
+  // window's bottom edge.
+  GtkStyleContext* style = gtk_widget_get_style_context(bar_.get());
+  gtk_style_context_add_class(style, GTK_STYLE_CLASS_BACKGROUND);
+  const GObjectPtr<GtkCssProvider> padding(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(padding.get(), "box{padding:4px}", -1, nullptr);
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(padding.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_set(bar_.get(), "margin", 0, nullptr);
-  gtk_container_set_border_width(GTK_CONTAINER(bar_.get()), 4);
 
   entry_ = gtk_search_entry_new();
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 28);

@@ -105,6 +105,38 @@ class DarkThemeTest(unittest.TestCase):
             session.document("Search: wombat")
             self.assert_mostly_dark(session, "the results page")
 
+    def test_the_find_bar_shows_its_own_background_to_the_windows_edge_in_either_theme(self):
+        for theme in ("Adwaita:dark", "Adwaita"):
+            with self.subTest(theme=theme), ThemeSession() as session:
+                session.open({"GTK_THEME": theme})
+                session.key("ctrl+f")
+                def entry():
+                    entries = [e for e in a11y.find(a11y.tree(session), name="Find in page")
+                               if e["showing"]]
+                    self.assertTrue(entries)
+                    return entries[0]["extents"]
+                x, y, w, h = eventually(entry)
+                left, top, _, _ = session.geometry(session.window)
+                x, y = x - left, y - top
+                def no_frame_or_strip():
+                    rows = session.client_pixels()
+                    height, width = len(rows), len(rows[0])
+                    # The bar's own colour, between its entry and its first button.
+                    background = rows[y + h // 2][x + w + 3]
+                    # Around the entry up to the pane's one-pixel bevel: the rows below it, the
+                    # columns left of it.
+                    around = [(px, py) for py in range(y + h, height - 1)
+                              for px in range(1, width - 1)]
+                    around += [(px, py) for py in range(y, y + h) for px in range(1, x)]
+                    # Nothing there is lighter than the bar (the buttons' shadows are darker).
+                    light = [(px, py, rows[py][px]) for px, py in around
+                             if max(a - b for a, b in zip(rows[py][px], background)) > 3]
+                    self.assertFalse(light[:5], "lighter than the find bar's colour %r around it"
+                                     % (background,))
+                    if theme.endswith(":dark"):
+                        self.assertLess(luma(background), 100)
+                eventually(no_frame_or_strip)
+
     def test_the_desktops_colour_scheme_counts_as_well_as_the_theme(self):
         # GNOME's key, read through GSettings from a key file in the reader's home.
         with ThemeSession() as session:
