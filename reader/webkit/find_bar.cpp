@@ -400,6 +400,14 @@ void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer data) {
 void FindBar::ShowStatus() {
   if (status_ == nullptr) return;
   if (results_) {
+    // Another text typed over the query: the results shown are not its own, and Enter (Step)
+    // searches every page for it.
+    if (open_ && !Text().empty() && Text() != results_->query) {
+      // Translators: in the find bar on the search results page once the reader has typed
+      // another text there than the one the results are of.
+      gtk_label_set_text(GTK_LABEL(status_), Tr("Enter: search all pages for this text"));
+      return;
+    }
     gtk_label_set_text(GTK_LABEL(status_), ResultsStatusText(index_, results_->count).c_str());
     return;
   }

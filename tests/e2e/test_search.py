@@ -316,6 +316,45 @@ class FindBarOnResultsTest(unittest.TestCase):
             session.wait_for_page(path, seen, "after Alt+Right in the find bar")
             session.assert_viewer_running()
 
+    def test_another_text_typed_over_the_results_query_is_not_given_their_count(self):
+        with SearchSession() as session:
+            session.write("Help.html", START_PAGE % {
+                "title": "Start", "body": "Welcome.",
+                "probe": PROBE % {"port": session.listener.port}})
+            for n in range(1, 5):
+                session.write("page%d.html" % n, "<title>Page %d</title><p>A wombat.</p>" % n)
+            session.write("other.html", "<title>Other</title><p>A numbat.</p>")
+            session.open()
+            session.key("ctrl+f")
+            session.type_into_find_bar("wombat")
+            session.key("ctrl+shift+f")
+            session.document("Search: wombat")
+            session.wait_for_status("4 pages", "on the results page")
+            note = "Enter: search all pages for this text"
+            def status_says(text, step):
+                def said():
+                    labels = [label["text"] for label in a11y.find(a11y.tree(session),
+                                                                   role="label", text="pages")
+                              if label["showing"]]
+                    self.assertIn(text, labels, step)
+                eventually(said)
+            # Typed over without Enter: the bar no longer gives the shown results as its own.
+            session.type_into_find_bar("numbat")
+            status_says(note, "after typing another text")
+            self.assertNotEqual(session.find_bar_status(), "4 pages")
+            # The query again: its results' count again.
+            session.type_into_find_bar("wombat")
+            session.wait_for_status("4 pages", "with the results' query typed back")
+            # Enter searches every page for the new text.
+            session.type_into_find_bar("numbat")
+            status_says(note, "before Enter")
+            session.key("Return")
+            eventually(lambda: self.assertIn(
+                "1 page found for", a11y.all_text(session.document("Search: numbat"))))
+            session.wait_for_status("1 page", "on the new results")
+            session.assert_viewer_running()
+
+
 def results_links(document):
     """The results' links on a results page, in order, without the links to other results."""
     return [link for link in a11y.find(document, role="link")
