@@ -11,7 +11,7 @@ import os
 import unittest
 
 import accessibility as a11y
-from harness import START_TIMEOUT, Session, png, wait_until
+from harness import START_TIMEOUT, Session, eventually, png, wait_until
 from test_origin import write
 from test_reader import handed_out, private_desktop
 
@@ -30,9 +30,10 @@ class SavingSession(Session):
     web and mail links and a Downloads folder that the desktop names but that does not exist yet.
     """
 
-    def __init__(self, pages):
+    def __init__(self, pages, env=None):
         super().__init__(help_page=False)
         self._pages = pages
+        self._env = env or {}
 
     def __enter__(self):
         super().__enter__()
@@ -49,7 +50,7 @@ class SavingSession(Session):
             xdg_env, self.opened = private_desktop(self)
             write(os.path.join(xdg_env["XDG_CONFIG_HOME"], "user-dirs.dirs"),
                   'XDG_DOWNLOAD_DIR="$HOME/%s"\n' % DOWNLOADS)
-            self.start_viewer(extra_env=xdg_env)
+            self.start_viewer(extra_env={**xdg_env, **self._env})
             self.window = self.wait_for_window()
         except BaseException:
             self.__exit__(None, None, None)
@@ -239,6 +240,28 @@ class SaveNameTest(unittest.TestCase):
                     session.wait_for_no_save_dialog()
             self.assertFalse(os.path.exists(os.path.join(session.home, ".bashrc")))
             self.assertEqual(len(os.listdir(session.downloads)), 5)
+
+    def test_the_dialog_is_no_wider_than_the_window_in_german_and_persian(self):
+        # GTK's own texts in the language (its catalogues are the system's), whose longer column
+        # headings made the dialog wider than the window.
+        for language in ("de_DE.UTF-8", "fa_IR.UTF-8"):
+            with self.subTest(language=language), SavingSession(
+                    {"Help.html": NAMES_PAGE},
+                    {"LC_ALL": None, "LANGUAGE": None, "LANG": language}) as session:
+                session.wait_for_title("Names")
+                dialog = session.click_for_save_dialog(BARE_SPOT)
+                window_width = session.geometry(session.window)[2]
+                self.assertLess(window_width, session.screen[0], "no room to be wider")
+                def fits():
+                    width = session.geometry(dialog)[2]
+                    self.assertLessEqual(width, window_width, "the dialog is wider than the window")
+                    return width
+                width = eventually(fits)
+                # And stays so once it has settled.
+                self.assertTrue(session.stays_running(0.5))
+                self.assertEqual(session.geometry(dialog)[2], width)
+                session.key("Escape")
+                session.wait_for_no_save_dialog()
 
     def test_replacing_a_file_is_asked_with_cancel_as_the_default(self):
         with SavingSession({"Help.html": NAMES_PAGE}) as session:
