@@ -43,11 +43,8 @@ void LoadProgress::Build() {
       "progressbar,trough,progress{min-height:3px;padding:0;margin:0;border:none;"
       "border-radius:0}",
       -1, nullptr);
-  for (GtkWidget* widget : {bar_}) {
-    gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
-                                   GTK_STYLE_PROVIDER(thin.get()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  }
+  gtk_style_context_add_provider(gtk_widget_get_style_context(bar_), GTK_STYLE_PROVIDER(thin.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   gtk_container_add(GTK_CONTAINER(box_.get()), bar_);
   gtk_widget_show(bar_);
   gtk_widget_set_no_show_all(box_.get(), TRUE);
@@ -72,7 +69,13 @@ void LoadProgress::Show() {
                                 webkit_web_view_get_estimated_load_progress(view_));
   gtk_widget_show(box_.get());
   Layout();
-  if (GdkWindow* window = gtk_widget_get_window(box_.get())) gdk_window_raise(window);
+  if (GdkWindow* window = gtk_widget_get_window(box_.get())) {
+    gdk_window_raise(window);
+    // It shows, but takes no clicks: those along the page's top edge are the page's.
+    cairo_region_t* none = cairo_region_create();
+    gdk_window_input_shape_combine_region(window, none, 0, 0);
+    cairo_region_destroy(none);
+  }
 }
 
 void LoadProgress::Hide() {

@@ -428,9 +428,19 @@ class AccessibilityTest(unittest.TestCase):
                 # The slow one: a thin bar, named, until its load ends.
                 bar = wait_until(bars, START_TIMEOUT, "a progress bar on the slow page")[0]
                 self.assertEqual(bar["name"], "Loading the page")
-                self.assertLessEqual(bar["extents"][3], 6)
+                x, y, width, height = bar["extents"]
+                self.assertLessEqual(height, 6)
+                # Drawn over the page's top, which is white where the bar is not.
+                def row():
+                    return session.screenshot(x + 4, y + height // 2, width // 2, 1)[0]
+                def drawn():
+                    self.assertFalse([p for p in row() if p == (255, 255, 255)])
+                eventually(drawn)
                 release.set()
                 wait_until(lambda: not bars(), START_TIMEOUT, "the progress bar to go")
+                def gone():
+                    self.assertTrue(all(p == (255, 255, 255) for p in row()))
+                eventually(gone)
         finally:
             release.set()
             server.shutdown()
