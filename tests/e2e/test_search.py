@@ -249,13 +249,20 @@ class SearchTest(unittest.TestCase):
             session.write("far.html", START_PAGE % {
                 "title": "Far down", "body": "</p>" + filler + lines + "<p>",
                 "probe": PROBE % {"port": session.listener.port}})
+            # A title holds text only, markup and all: listed as the pane shows it.
+            markup_title = "<img src=x onerror=alert(1)> raw"
+            session.write("markup.html", "<title>%s</title><p>Once zanzibar.</p>" % markup_title)
             session.open()
             session.key("ctrl+f")
             # With a capital, which the bar searches the followed page for in small letters.
             session.type_into_find_bar("Zanzibar")
             session.key("ctrl+shift+f")
-            eventually(lambda: self.assertIn(
-                "1 page found for", a11y.all_text(session.document("Search: Zanzibar"))))
+            def listed():
+                results = session.document("Search: Zanzibar")
+                self.assertIn("2 pages found for", a11y.all_text(results))
+                self.assertEqual([link["name"] for link in results_links(results)],
+                                 ["Far down", markup_title])
+            eventually(listed)
             seen = session.pages_seen("/far.html")
             self.assertTrue(a11y.press(session, "Far down"))
             session.wait_for_page("/far.html", seen, "after following the result")
@@ -263,6 +270,12 @@ class SearchTest(unittest.TestCase):
             # And it stays there: the page's own later answers move nothing.
             self.assertTrue(session.stays_running(1.0))
             self.assertEqual(session.find_bar_status(), "1 of 6")
+            # The other result's page, titled in the pane as it was listed.
+            session.back_button()
+            session.document("Search: Zanzibar", "after going back")
+            self.assertTrue(a11y.press(session, markup_title))
+            session.document(markup_title, "after following the other result")
+            session.wait_for_status("1 of 1", "on the other page")
 
 
 class FindBarOnResultsTest(unittest.TestCase):
