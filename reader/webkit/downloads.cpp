@@ -123,7 +123,13 @@ class SaveQuestion {
         continue;
       int width = 0, height = 0;
       gtk_window_get_size(window, &width, &height);
-      if (width > parent_width) gtk_window_resize(window, parent_width, height);
+      if (width <= parent_width) continue;
+      gtk_window_resize(window, parent_width, height);
+      // Placed for its first width, centred on the window: so it stays, where the desktop lets a
+      // program place its windows.
+      int x = 0, y = 0;
+      gtk_window_get_position(window, &x, &y);
+      gtk_window_move(window, x + (width - parent_width) / 2, y);
     }
     g_list_free(windows);
   }
