@@ -27,6 +27,7 @@ constexpr char kFindWorld[] = "manual-viewer-find";
 constexpr char kCurrentMatchStyle[] =
     "::selection{background-color:rgba(255,150,50,.99) !important;color:#000 !important;"
     "-webkit-text-fill-color:#000 !important}";
+// At the author level: WebKit applies no user-level ::highlight rule.
 constexpr char kMatchesStyle[] =
     "::highlight(manual-viewer-find){background-color:#ff0 !important;color:#000 !important}";
 

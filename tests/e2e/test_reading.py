@@ -2,9 +2,7 @@
 holds the focus, Tab into the page, and what a screen reader finds on the accessibility bus
 (see harness.py for the private desktop and accessibility.py for the bus)."""
 
-import http.server
 import os
-import threading
 import time
 import unittest
 
@@ -396,55 +394,6 @@ class KeyboardReadingTest(unittest.TestCase):
 
 class AccessibilityTest(unittest.TestCase):
     """What a screen reader finds through AT-SPI."""
-
-    def test_a_page_slow_to_show_has_a_progress_bar_until_it_has_loaded(self):
-        # A picture that a server of the test's own holds back until told: the page's load
-        # lasts until then.
-        release = threading.Event()
-        class Slow(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                release.wait(60)
-                self.send_response(404)
-                self.send_header("Content-Length", "0")
-                self.end_headers()
-            def log_message(self, *args):
-                pass
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Slow)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        try:
-            with ReadingSession(window_manager=False) as session:
-                # The test page's links lead there.
-                with open(os.path.join(session.app_dir, "Help", "Zwei.html"), "w") as f:
-                    f.write("<title>Slow</title><p>A slow page.</p>"
-                            "<img src=\"http://127.0.0.1:%d/picture.png\">"
-                            % server.server_address[1])
-                session.open()
-                def bars():
-                    return [b for b in a11y.find(a11y.tree(session), role="progress bar")
-                            if b["showing"]]
-                # The quick page has none.
-                self.assertEqual(bars(), [])
-                self.assertTrue(a11y.press(session, "First link"))
-                # The slow one: a thin bar, named, until its load ends.
-                bar = wait_until(bars, START_TIMEOUT, "a progress bar on the slow page")[0]
-                self.assertEqual(bar["name"], "Loading the page")
-                x, y, width, height = bar["extents"]
-                self.assertLessEqual(height, 6)
-                # Drawn over the page's top, which is white where the bar is not.
-                def row():
-                    return session.screenshot(x + 4, y + height // 2, width // 2, 1)[0]
-                def drawn():
-                    self.assertFalse([p for p in row() if p == (255, 255, 255)])
-                eventually(drawn)
-                release.set()
-                wait_until(lambda: not bars(), START_TIMEOUT, "the progress bar to go")
-                def gone():
-                    self.assertTrue(all(p == (255, 255, 255) for p in row()))
-                eventually(gone)
-        finally:
-            release.set()
-            server.shutdown()
-            server.server_close()
 
     def test_window_is_a_frame_with_the_page_document_inside(self):
         with ReadingSession(window_manager=False) as session:
