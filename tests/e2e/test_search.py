@@ -229,24 +229,18 @@ class SearchTest(unittest.TestCase):
 
     def test_a_followed_result_lands_on_its_pages_first_match(self):
         with SearchSession() as session:
-            session.write("Help.html", START_PAGE % {
-                "title": "Start", "body": "Welcome.",
-                "probe": PROBE % {"port": session.listener.port}})
+            session.write_page("Help.html", "Welcome.")
             # The matches below the first screen, the first one alone on its line.
             filler = "".join("<p>Filler line %d.</p>" % i for i in range(150))
             lines = "<p>zanzibar, the first.</p>" + "".join(
                 "<p>Line %d of zanzibar.</p>" % i for i in range(5))
-            session.write("far.html", START_PAGE % {
-                "title": "Far down", "body": "</p>" + filler + lines + "<p>",
-                "probe": PROBE % {"port": session.listener.port}})
+            session.write_page("far.html", "</p>" + filler + lines + "<p>", title="Far down")
             # A title holds text only, markup and all: listed as the pane shows it.
             markup_title = "<img src=x onerror=alert(1)> raw"
             session.write("markup.html", "<title>%s</title><p>Once zanzibar.</p>" % markup_title)
             session.open()
-            session.key("ctrl+f")
             # With a capital, which the bar searches the followed page for in small letters.
-            session.type_into_find_bar("Zanzibar")
-            session.key("ctrl+shift+f")
+            session.search_all("Zanzibar")
             def listed():
                 results = session.document("Search: Zanzibar")
                 self.assertIn("2 pages found for", a11y.all_text(results))
@@ -316,16 +310,12 @@ class FindBarOnResultsTest(unittest.TestCase):
 
     def test_another_text_typed_over_the_results_query_is_not_given_their_count(self):
         with SearchSession() as session:
-            session.write("Help.html", START_PAGE % {
-                "title": "Start", "body": "Welcome.",
-                "probe": PROBE % {"port": session.listener.port}})
+            session.write_page("Help.html", "Welcome.")
             for n in range(1, 5):
                 session.write("page%d.html" % n, "<title>Page %d</title><p>A wombat.</p>" % n)
             session.write("other.html", "<title>Other</title><p>A numbat.</p>")
             session.open()
-            session.key("ctrl+f")
-            session.type_into_find_bar("wombat")
-            session.key("ctrl+shift+f")
+            session.search_all("wombat")
             session.document("Search: wombat")
             session.wait_for_status("4 pages", "on the results page")
             note = "Enter: search all pages for this text"
