@@ -251,6 +251,8 @@ class SearchTest(unittest.TestCase):
             self.assertTrue(a11y.press(session, "Far down"))
             session.wait_for_page("/far.html", seen, "after following the result")
             session.wait_for_status("1 of 6", "on the page followed")
+            wait_until(lambda: any(int(q["y"]) > 1000 for q in session.listener.reports("scrolled")),
+                       START_TIMEOUT, "the page to scroll to its first match")
             # And it stays there: the page's own later answers move nothing.
             self.assertTrue(session.stays_running(1.0))
             self.assertEqual(session.find_bar_status(), "1 of 6")
