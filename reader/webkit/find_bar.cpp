@@ -90,13 +90,17 @@ void FindBar::Build() {
   atk_object_set_name(gtk_widget_get_accessible(entry_), Tr("Find in page"));
   status_ = gtk_label_new("");
   gtk_label_set_width_chars(GTK_LABEL(status_), 12);
+  // A long note gives way before the buttons after it do; a screen reader hears it whole.
+  gtk_label_set_ellipsize(GTK_LABEL(status_), PANGO_ELLIPSIZE_END);
   gtk_label_set_xalign(GTK_LABEL(status_), 0);
   // A screen reader hears the count as it changes.
   AtkObject* status_accessible = gtk_widget_get_accessible(status_);
   atk_object_add_relationship(gtk_widget_get_accessible(entry_), ATK_RELATION_DESCRIBED_BY,
                               status_accessible);
-  GtkWidget* previous = TextButton(Tr("Previous"), Tr("Previous match (Shift+Enter)"));
-  GtkWidget* next = TextButton(Tr("Next"), Tr("Next match (Enter)"));
+  previous_ = TextButton(Tr("Previous"), Tr("Previous match (Shift+Enter)"));
+  next_ = TextButton(Tr("Next"), Tr("Next match (Enter)"));
+  GtkWidget* previous = previous_;
+  GtkWidget* next = next_;
   all_pages_ =
       TextButton(Tr("Search all pages"), Tr("Look for the text in every page of the manual"));
   GtkWidget* close = TextButton(Tr("Close"), Tr("Close the find bar (Escape)"));
@@ -400,15 +404,18 @@ void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer data) {
 
 void FindBar::ShowStatus() {
   if (status_ == nullptr) return;
+  // Another text typed over the results' query: the results shown are not its own, and Enter
+  // (Step), as Previous and Next would, searches every page for it; the note takes their room.
+  const bool other_text = results_ && open_ && !Text().empty() && Text() != results_->query;
+  gtk_widget_set_visible(previous_, !other_text);
+  gtk_widget_set_visible(next_, !other_text);
+  if (other_text) {
+    // Translators: in the find bar on the search results page once the reader has typed
+    // another text there than the one the results are of.
+    gtk_label_set_text(GTK_LABEL(status_), Tr("Enter: search all pages for this text"));
+    return;
+  }
   if (results_) {
-    // Another text typed over the query: the results shown are not its own, and Enter (Step)
-    // searches every page for it.
-    if (open_ && !Text().empty() && Text() != results_->query) {
-      // Translators: in the find bar on the search results page once the reader has typed
-      // another text there than the one the results are of.
-      gtk_label_set_text(GTK_LABEL(status_), Tr("Enter: search all pages for this text"));
-      return;
-    }
     gtk_label_set_text(GTK_LABEL(status_), ResultsStatusText(index_, results_->count).c_str());
     return;
   }
@@ -495,7 +502,14 @@ void FindBar::NoteResults() {
   const char* uri = webkit_web_view_get_uri(view_);
   results_ = results_of_ && uri != nullptr ? results_of_(uri) : std::nullopt;
   index_ = 0;
-  if (!results_) return;
+  if (!results_) {
+    // Back from the note of another text than the results' query, which took their room.
+    if (previous_ != nullptr) {
+      gtk_widget_show(previous_);
+      gtk_widget_show(next_);
+    }
+    return;
+  }
   // The bar holds the query of the results it speaks of.
   SetEntryText(results_->query);
   if (open_) {

@@ -104,6 +104,8 @@ class FindBar {
   GObjectPtr<GtkWidget> bar_;  // Built on the first opening; our own reference.
   GtkWidget* entry_ = nullptr;
   GtkWidget* status_ = nullptr;
+  GtkWidget* previous_ = nullptr;
+  GtkWidget* next_ = nullptr;
   GtkWidget* all_pages_ = nullptr;
   std::function<void(const std::string&)> search_all_pages_;
   std::function<bool(const GdkEventKey&)> reader_keys_;

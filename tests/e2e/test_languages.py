@@ -119,9 +119,16 @@ class LanguageTest(unittest.TestCase):
             # Another text typed over the query: the bar says Enter searches every page for it.
             session.key("ctrl+f")
             session.key("z")
-            eventually(lambda: self.assertTrue(
-                a11y.find(a11y.tree(session), role="label", text="^%s$" % language["other_text"]),
-                "the bar does not say %r" % language["other_text"]))
+            def other_text_noted():
+                tree = a11y.tree(session)
+                self.assertTrue(a11y.find(tree, role="label", text="^%s$" % language["other_text"]),
+                                "the bar does not say %r" % language["other_text"])
+                # With the bar's last buttons still inside the window.
+                frame = a11y.find(tree, role="frame")[0]["extents"]
+                for name in (language["all_pages"], language["close"]):
+                    x, _, width, _ = a11y.find(tree, role="push button", name=name)[0]["extents"]
+                    self.assertTrue(frame[0] <= x and x + width <= frame[0] + frame[2], name)
+            eventually(other_text_noted)
 
             # The origin's not-found page for a link to a page the manual lacks.
             session.key("Escape")
