@@ -65,13 +65,17 @@ std::optional<int> RunProgramOption(const Launch& launch, const Manual& manual) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The reader's languages as the environment names them, before the viewer's own texts fall
+  // back to English for a locale the system lacks (which sets LC_ALL): a manual in de_AT's
+  // German is still the reader's.
+  const std::vector<std::string> languages = ReaderLanguages();
   // The viewer's own texts in the reader's language, from the first one on (the command line's).
   SetUpMessageLanguage(MV_TEXT_DOMAIN, MV_LOCALE_FROM_BUNDLE);
   // The manual is the Help folder beside the executable, in the reader's language where it has
   // one: made here, once, for the window's start page, the manual's origin, its topics and
   // search, the name that finds this viewer on the session bus, and --list-topics.
-  const auto manual = std::make_shared<const Manual>(
-      Manual::BesideExecutable(ReadExecutablePath(), ReaderLanguages()));
+  const auto manual =
+      std::make_shared<const Manual>(Manual::BesideExecutable(ReadExecutablePath(), languages));
   // Who the program is to the desktop, as the bundle was configured: its command's name and the
   // application id its desktop entry and windows carry; and the reader's behaviour in the manual
   // pane (reader/) as the browsers' shell. Its window and manual pane are window/Unit1.*.
