@@ -114,7 +114,7 @@ TEST(ReaderLanguages, FollowGettextsOrderWithEachLanguageAfterItsRegion) {
       return found != c.env.end() ? found->second.c_str() : nullptr;
     });
     std::string env;
-    for (const auto& [name, value] : c.env) env += name + "=" + value + " ";
+    for (const auto& [name, value] : c.env) env.append(name).append("=").append(value).append(" ");
     EXPECT_EQ(got, c.languages) << env;
   }
 }
