@@ -9,6 +9,7 @@ Each page reports its path as it loads: what the pane shows, not a guess from pi
 """
 
 import os
+import shutil
 import signal
 import subprocess
 import unittest
@@ -161,6 +162,101 @@ class ManualLanguageTest(unittest.TestCase):
                 self.assertTrue(documents)
                 links = [link["name"] for link in a11y.find(documents[0], role="link")]
                 self.assertEqual(links, ["Installieren"])
+            eventually(results_listed)
+
+
+# A Sphinx manual in English and German, as its translation build writes it: the English at the
+# root, the German (from the catalogues below) in de/.
+SPHINX_CONF = """project = 'Test Manual'
+html_static_path = ['_static']
+html_js_files = ['probe.js']
+locale_dirs = ['locale']
+gettext_compact = False
+"""
+SPHINX_PAGES = {
+    "index.rst": "Start\n=====\n\nWelcome.\n\n.. toctree::\n\n   install\n",
+    "install.rst": "Installing\n==========\n\nBefore you install, the gearwheel must turn.\n\n"
+                   ".. _requirements:\n\nRequirements\n------------\n\nThe gearwheel needs oil.\n",
+}
+SPHINX_GERMAN = {
+    "index": {"Start": "Anfang", "Welcome.": "Willkommen."},
+    "install": {"Installing": "Installieren",
+                "Before you install, the gearwheel must turn.":
+                    "Vor dem Installieren muss sich das gearwheel drehen.",
+                "Requirements": "Voraussetzungen",
+                "The gearwheel needs oil.": "Das gearwheel braucht \u00d6l."},
+}
+SPHINX_PROBE = REPORT_SCRIPT + """
+window.addEventListener("load", function () {
+  report("page", {path: decodeURIComponent(location.pathname), hash: location.hash || "-"});
+});
+"""
+
+
+def build_sphinx_manual(session):
+    source = os.path.join(session.root, "sphinx source")
+    os.makedirs(os.path.join(source, "_static"))
+    with open(os.path.join(source, "conf.py"), "w") as f:
+        f.write(SPHINX_CONF)
+    for name, text in SPHINX_PAGES.items():
+        with open(os.path.join(source, name), "w") as f:
+            f.write(text)
+    with open(os.path.join(source, "_static", "probe.js"), "w") as f:
+        f.write(SPHINX_PROBE % {"port": session.listener.port})
+    catalogues = os.path.join(source, "locale", "de", "LC_MESSAGES")
+    os.makedirs(catalogues)
+    for domain, messages in SPHINX_GERMAN.items():
+        with open(os.path.join(catalogues, domain + ".po"), "w", encoding="utf-8") as f:
+            f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n\n')
+            for english, german in messages.items():
+                f.write('msgid "%s"\nmsgstr "%s"\n\n' % (english, german))
+    help_dir = os.path.join(session.app_dir, "Help")
+    for language, out in (("en", help_dir), ("de", os.path.join(help_dir, "de"))):
+        result = subprocess.run(["sphinx-build", "-q", "-b", "html", "-D", "language=" + language,
+                                 source, out], capture_output=True, text=True, timeout=120)
+        if result.returncode != 0:
+            raise AssertionError("sphinx-build failed:\n" + result.stdout + result.stderr)
+
+
+@unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
+class SphinxLanguagesTest(unittest.TestCase):
+    """A Sphinx manual built at test time in English and German."""
+
+    def test_the_german_reader_reads_the_german_manual(self):
+        with Session(help_page=False, window_manager=False) as session:
+            build_sphinx_manual(session)
+            env = session.env()
+            env.pop("LC_ALL")
+            env["LANG"] = "de_DE.UTF-8"
+            result = subprocess.run([session.executable, "--list-topics"], env=env,
+                                    capture_output=True, text=True, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn("#requirements\tinstall.html\tVoraussetzungen", result.stdout)
+            self.assertNotIn("Requirements", result.stdout)
+
+            # An Italian reader gets the English root, a German one the German start page.
+            before = len(session.listener.reports("page"))
+            english = session.start_viewer(extra_env={"LC_ALL": None, "LANG": "it_IT.UTF-8"})
+            shown(session, "index.html", since=before)
+            end_viewer(session, english)
+            session.start_viewer("install.html#requirements", extra_env=GERMAN)
+            window = session.wait_for_window()
+            shown(session, "de/install.html", "#requirements")
+            if session.wayland:
+                return
+            # The search reads the German pages only.
+            session.wait_for_focus(window)
+            session.key("ctrl+f")
+            session.x("xdotool", "type", "--delay", "20", "gearwheel", check=True)
+            session.key("ctrl+shift+f")
+
+            def results_listed():
+                documents = [d for d in a11y.find(a11y.tree(session), role="document web")
+                             if d["showing"] and d["name"].startswith("Search: gearwheel")]
+                self.assertTrue(documents)
+                links = [link["name"] for link in a11y.find(documents[0], role="link")]
+                self.assertTrue([name for name in links if "Installieren" in name], links)
+                self.assertEqual([name for name in links if "Installing" in name], [])
             eventually(results_listed)
 
 
