@@ -92,13 +92,13 @@ int main(int argc, char** argv) {
 
   // A topic goes to the viewer of this manual that is already open, which shows it and comes to
   // the front. With "/about" the credits come first, so that launch opens its own window.
-  if (!launch.topic.empty() && !launch.ShowsCredits()) {
-    const TopicTarget target = ParseTopic(launch.topic);
-    if (HandTopicToRunningViewer(options, *manual, launch.topic)) {
-      // The running viewer shows why on its own page; the launch tells its caller too.
-      if (target.kind == TopicTarget::Kind::Refused) ReportRefusedTopic(launch.topic, target);
-      return 0;
-    }
+  if (!launch.topic.empty() && !launch.ShowsCredits() &&
+      HandTopicToRunningViewer(options, *manual, launch.topic)) {
+    // The running viewer shows why on its own page; the launch tells its caller too.
+    if (const TopicTarget target = ParseTopic(launch.topic);
+        target.kind == TopicTarget::Kind::Refused)
+      ReportRefusedTopic(launch.topic, target);
+    return 0;
   }
   // This viewer takes the topics of later launches once its pane shows the manual.
   PrepareForSessionBus(options);
