@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <memory>
-#include <vector>
 
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
@@ -10,9 +9,8 @@
 #include "platform/gtk/program_name.h"
 #include "reader/manual.h"
 #include "reader/manual_path.h"
-#include "reader/search/manual_index.h"
-#include "reader/search/topic_list.h"
 #include "reader/topic.h"
+#include "reader/topic_pages.h"
 #include "reader/webkit/manual_origin.h"
 
 namespace {
@@ -28,26 +26,6 @@ struct FragmentLookup {
   FragmentLookup(const FragmentLookup&) = delete;
   FragmentLookup& operator=(const FragmentLookup&) = delete;
 };
-
-// The page that holds the id, as a path within the Help folder: in the reader's language first,
-// preferring its start page; else among the root's pages, those in no language folder first,
-// preferring the root's start page.
-std::string PageHoldingId(const Manual& manual, const std::string& fragment) {
-  if (!manual.Language().empty()) {
-    search::ManualIndex pages(manual.PagesFolder());
-    pages.Refresh();
-    const std::string found =
-        ChoosePageForFragment(search::PagesHoldingId(pages, fragment), manual.StartPageInPages());
-    if (!found.empty()) return manual.PathInFolder(found);
-  }
-  search::ManualIndex root(manual.Folder());
-  root.Refresh();
-  std::vector<std::string> paths = search::PagesHoldingId(root, fragment);
-  std::vector<std::string> own = paths;
-  std::erase_if(own, [&](const std::string& path) { return manual.InLanguageFolder(path); });
-  return ChoosePageForFragment(own.empty() ? std::move(paths) : std::move(own),
-                               manual.RootStartPage());
-}
 
 void LookUp(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* lookup = static_cast<FragmentLookup*>(data);
