@@ -9,12 +9,12 @@ Each page reports its path as it loads: what the pane shows, not a guess from pi
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import unittest
 
 import accessibility as a11y
+from doc_builds import build, needs_sphinx, sphinx_manual
 from harness import (EXIT_TIMEOUT, REPORT_SCRIPT, START_TIMEOUT, Session, eventually, wait_until,
                      x11_only)
 
@@ -166,17 +166,11 @@ class ManualLanguageTest(unittest.TestCase):
 
 
 # A Sphinx manual in English and German, as its translation build writes it: the English at the
-# root, the German (from the catalogues below) in de/.
-SPHINX_CONF = """project = 'Test Manual'
-html_static_path = ['_static']
-html_js_files = ['probe.js']
-locale_dirs = ['locale']
-gettext_compact = False
-"""
+# root, the German (from the catalogues below, in Sphinx's default folder for them) in de/.
 SPHINX_PAGES = {
-    "index.rst": "Start\n=====\n\nWelcome.\n\n.. toctree::\n\n   install\n",
-    "install.rst": "Installing\n==========\n\nBefore you install, the gearwheel must turn.\n\n"
-                   ".. _requirements:\n\nRequirements\n------------\n\nThe gearwheel needs oil.\n",
+    "index": "Start\n=====\n\nWelcome.\n\n.. toctree::\n\n   install\n",
+    "install": "Installing\n==========\n\nBefore you install, the gearwheel must turn.\n\n"
+               ".. _requirements:\n\nRequirements\n------------\n\nThe gearwheel needs oil.\n",
 }
 SPHINX_GERMAN = {
     "index": {"Start": "Anfang", "Welcome.": "Willkommen."},
@@ -194,31 +188,19 @@ window.addEventListener("load", function () {
 
 
 def build_sphinx_manual(session):
-    source = os.path.join(session.root, "sphinx source")
-    os.makedirs(os.path.join(source, "_static"))
-    with open(os.path.join(source, "conf.py"), "w") as f:
-        f.write(SPHINX_CONF)
-    for name, text in SPHINX_PAGES.items():
-        with open(os.path.join(source, name), "w") as f:
-            f.write(text)
-    with open(os.path.join(source, "_static", "probe.js"), "w") as f:
-        f.write(SPHINX_PROBE % {"port": session.listener.port})
-    catalogues = os.path.join(source, "locale", "de", "LC_MESSAGES")
-    os.makedirs(catalogues)
+    pages = dict(SPHINX_PAGES)
     for domain, messages in SPHINX_GERMAN.items():
-        with open(os.path.join(catalogues, domain + ".po"), "w", encoding="utf-8") as f:
-            f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n\n')
-            for english, german in messages.items():
-                f.write('msgid "%s"\nmsgstr "%s"\n\n' % (english, german))
-    help_dir = os.path.join(session.app_dir, "Help")
-    for language, out in (("en", help_dir), ("de", os.path.join(help_dir, "de"))):
-        result = subprocess.run(["sphinx-build", "-q", "-b", "html", "-D", "language=" + language,
-                                 source, out], capture_output=True, text=True, timeout=120)
-        if result.returncode != 0:
-            raise AssertionError("sphinx-build failed:\n" + result.stdout + result.stderr)
+        catalogue = 'msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n\n'
+        for english, german in messages.items():
+            catalogue += 'msgid "%s"\nmsgstr "%s"\n\n' % (english, german)
+        pages["locales/de/LC_MESSAGES/%s.po" % domain] = catalogue
+    help_dir = sphinx_manual(session, pages, SPHINX_PROBE % {"port": session.listener.port})
+    source = os.path.join(session.root, "sphinx source")
+    build(["sphinx-build", "-q", "-b", "html", "-D", "language=de", source,
+           os.path.join(help_dir, "de")], source)
 
 
-@unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
+@needs_sphinx
 class SphinxLanguagesTest(unittest.TestCase):
     """A Sphinx manual built at test time in English and German."""
 
