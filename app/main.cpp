@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@
 
 namespace {
 
-// Every place of the manual, in the reader's language when it has one (topics name them so).
+// Every place of the manual, in the reader's language when it has one (topics name them so),
+// else of its root without its language folders.
 int ListTopics(const Manual& manual) {
   std::error_code error;
   if (!std::filesystem::is_directory(manual.Folder(), error)) {
@@ -35,7 +37,19 @@ int ListTopics(const Manual& manual) {
   }
   search::ManualIndex index(manual.PagesFolder());
   index.Refresh();
-  search::WriteTopicList(index, std::cout);
+  if (!manual.Language().empty() || manual.Languages().empty()) {
+    search::WriteTopicList(index, std::cout);
+  } else {
+    // The root's own places: its language folders' are another reader's.
+    std::ostringstream list;
+    search::WriteTopicList(index, list);
+    std::istringstream lines(list.str());
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t tab = line.find('\t');
+      const std::string path = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+      if (!manual.InLanguageFolder(path)) std::cout << line << '\n';
+    }
+  }
   std::cout.flush();
   return std::cout ? 0 : 1;
 }

@@ -143,6 +143,14 @@ class ManualLanguageTest(unittest.TestCase):
             self.assertEqual(sorted(result.stdout.splitlines()),
                              ["#requirements\tinstall.html\tVoraussetzungen",
                               "#shared-place\tinstall.html\tDas gearwheel dreht sich."])
+            # A reader of the root's language gets the root's places, none of the folders'.
+            result = subprocess.run([session.executable, "--list-topics"], env=session.env(),
+                                    capture_output=True, text=True, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(sorted(result.stdout.splitlines()),
+                             ["#requirements\tinstall.html\tRequirements",
+                              "#root-place\tonly-root.html\tNowhere else.",
+                              "#shared-place\tinstall.html\tThe gearwheel turns."])
 
     @x11_only("the search is typed into the find bar with xdotool")
     def test_the_search_finds_the_readers_language_only(self):
