@@ -17,6 +17,7 @@ import accessibility as a11y
 from doc_builds import build, needs_sphinx, sphinx_manual
 from harness import (EXIT_TIMEOUT, REPORT_SCRIPT, START_TIMEOUT, Session, eventually, wait_until,
                      x11_only)
+from test_search import SearchSession
 
 PAGE = """<!DOCTYPE html>
 <html lang="%(lang)s"><head><meta charset="utf-8"><title>%(title)s</title>
@@ -154,23 +155,20 @@ class ManualLanguageTest(unittest.TestCase):
 
     @x11_only("the search is typed into the find bar with xdotool")
     def test_the_search_finds_the_readers_language_only(self):
-        with Session(help_page=False, window_manager=False) as session:
+        with SearchSession() as session:
             write_manual(session)
             session.start_viewer(extra_env=GERMAN)
-            window = session.wait_for_window()
+            session.window = session.wait_for_window()
             shown(session, "de/index.html")
-            session.wait_for_focus(window)
-            session.key("ctrl+f")
-            session.x("xdotool", "type", "--delay", "20", "gearwheel", check=True)
-            session.key("ctrl+shift+f")
+            session.wait_for_focus(session.window)
+            session.search_all("gearwheel")
+            eventually(lambda: self.assertEqual(result_titles(session, "gearwheel"),
+                                                ["Installieren"]))
 
-            def results_listed():
-                documents = [d for d in a11y.find(a11y.tree(session), role="document web")
-                             if d["showing"] and d["name"].startswith("Search: gearwheel")]
-                self.assertTrue(documents)
-                links = [link["name"] for link in a11y.find(documents[0], role="link")]
-                self.assertEqual(links, ["Installieren"])
-            eventually(results_listed)
+
+def result_titles(session, query):
+    """The titles of the results the pane lists for `query`, as a screen reader finds them."""
+    return [link["name"] for link in a11y.find(session.document("Search: " + query), role="link")]
 
 
 # A Sphinx manual in English and German, as its translation build writes it: the English at the
@@ -209,11 +207,12 @@ def build_sphinx_manual(session):
 
 
 @needs_sphinx
+@x11_only("the search is typed into the find bar with xdotool")
 class SphinxLanguagesTest(unittest.TestCase):
     """A Sphinx manual built at test time in English and German."""
 
     def test_the_german_reader_reads_the_german_manual(self):
-        with Session(help_page=False, window_manager=False) as session:
+        with SearchSession() as session:
             build_sphinx_manual(session)
             env = session.env()
             env.pop("LC_ALL")
@@ -230,23 +229,16 @@ class SphinxLanguagesTest(unittest.TestCase):
             shown(session, "index.html", since=before)
             end_viewer(session, english)
             session.start_viewer("install.html#requirements", extra_env=GERMAN)
-            window = session.wait_for_window()
+            session.window = session.wait_for_window()
             shown(session, "de/install.html", "#requirements")
-            if session.wayland:
-                return
             # The search reads the German pages only.
-            session.wait_for_focus(window)
-            session.key("ctrl+f")
-            session.x("xdotool", "type", "--delay", "20", "gearwheel", check=True)
-            session.key("ctrl+shift+f")
+            session.wait_for_focus(session.window)
+            session.search_all("gearwheel")
 
             def results_listed():
-                documents = [d for d in a11y.find(a11y.tree(session), role="document web")
-                             if d["showing"] and d["name"].startswith("Search: gearwheel")]
-                self.assertTrue(documents)
-                links = [link["name"] for link in a11y.find(documents[0], role="link")]
-                self.assertTrue([name for name in links if "Installieren" in name], links)
-                self.assertEqual([name for name in links if "Installing" in name], [])
+                titles = result_titles(session, "gearwheel")
+                self.assertTrue([title for title in titles if "Installieren" in title], titles)
+                self.assertEqual([title for title in titles if "Installing" in title], [])
             eventually(results_listed)
 
 
