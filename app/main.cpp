@@ -37,8 +37,36 @@ int ListTopics(const std::string& manual_folder) {
   return std::cout ? 0 : 1;
 }
 
+// The install step's: the manual's index, written to `file` for the viewers that open the manual
+// to map (reader/search/prebuilt_index.h). Its messages are for the vendor's build log.
+int WriteIndex(const std::string& manual_folder, const std::vector<std::string>& args) {
+  if (args.size() != 3 || args[2].empty()) {
+    std::cerr << "Usage: " << MV_PACKAGE_NAME << " --write-index FILE\n";
+    return 2;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(manual_folder, error)) {
+    std::cerr << MV_PACKAGE_NAME << ": there is no manual: " << manual_folder
+              << " is not a folder\n";
+    return 1;
+  }
+  search::ManualIndex index(manual_folder, {});
+  index.Refresh();
+  std::string why;
+  if (!index.WritePrebuilt(args[2], &why)) {
+    std::cerr << MV_PACKAGE_NAME << ": the index could not be written to " << args[2] << ": " << why
+              << '\n';
+    return 1;
+  }
+  std::cout << MV_PACKAGE_NAME << ": the index of " << index.PageCount() << " pages of "
+            << manual_folder << " (" << index.SkippedCount() << " unreadable) is in " << args[2]
+            << '\n';
+  return 0;
+}
+
 // The options print and end without a window; nullopt lets the viewer start.
-std::optional<int> RunProgramOption(ProgramOption option, const std::string& first) {
+std::optional<int> RunProgramOption(ProgramOption option, const std::string& first,
+                                    const std::vector<std::string>& args) {
   switch (option) {
     case ProgramOption::None:
       return std::nullopt;
@@ -50,6 +78,8 @@ std::optional<int> RunProgramOption(ProgramOption option, const std::string& fir
       return 0;
     case ProgramOption::ListTopics:
       return ListTopics(HelpFolderBesideExecutable());
+    case ProgramOption::WriteIndex:
+      return WriteIndex(HelpFolderBesideExecutable(), args);
     case ProgramOption::Unknown:
       std::cerr << FormatText(Tr("%s: unknown option \u201c%s\u201d\n"), {MV_PACKAGE_NAME, first});
       std::cerr << UsageText(MV_PACKAGE_NAME);
@@ -77,7 +107,8 @@ int main(int argc, char** argv) {
   TakeToolkitArguments(&argc, &argv);
   std::vector<std::string> args(argv, argv + argc);
   const std::string line = CommandLineOf(args);
-  if (const auto code = RunProgramOption(ProgramOptionOf(line), StartupSwitch(line))) return *code;
+  if (const auto code = RunProgramOption(ProgramOptionOf(line), StartupSwitch(line), args))
+    return *code;
 
   // A topic goes to the viewer of this manual that is already open, which shows it and comes to
   // the front. With "/about" the credits come first, so that launch opens its own window.

@@ -9,6 +9,7 @@ ProgramOption ProgramOptionOf(std::string_view commandLine) {
   if (first == "--help") return ProgramOption::Help;
   if (first == "--version") return ProgramOption::Version;
   if (first == "--list-topics") return ProgramOption::ListTopics;
+  if (first == "--write-index") return ProgramOption::WriteIndex;
   return ProgramOption::Unknown;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reader/search/page_text.h"
+#include "reader/search/page_view.h"
 #include "reader/search/search_query.h"
 #include "reader/search/text_fold.h"
 
@@ -46,12 +47,12 @@ struct PageMatch {
 };
 
 // nullopt unless every term occurs in the title or the body.
-std::optional<PageMatch> MatchPage(const IndexedPage& page, const SearchQuery& query);
+std::optional<PageMatch> MatchPage(const PageView& page, const SearchQuery& query);
 
 // True when `a` ranks before `b`: pages of prose before those that are mostly links, then by the
 // terms in the title, the terms in headings, and how often the terms occur.
-bool RanksBefore(const PageMatch& a, const IndexedPage& page_a, const PageMatch& b,
-                 const IndexedPage& page_b);
+bool RanksBefore(const PageMatch& a, const PageView& page_a, const PageMatch& b,
+                 const PageView& page_b);
 
 // A short stretch of the body around the first match, with every match in it marked.
 struct Excerpt {
@@ -61,7 +62,7 @@ struct Excerpt {
   std::string first_match;                                 // the first match as the page writes it
 };
 
-Excerpt MakeExcerpt(const IndexedPage& page, const SearchQuery& query, const PageMatch& match,
+Excerpt MakeExcerpt(const PageView& page, const SearchQuery& query, const PageMatch& match,
                     TextFolder& folder);
 
 }  // namespace search

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -217,8 +218,11 @@ bool IsPageFileName(const fs::path& name) {
   return ext == ".html" || ext == ".htm" || ext == ".xhtml";
 }
 
-ManualIndex::ManualIndex(fs::path folder)
-    : folder_(std::move(folder)), folder_text_(std::make_unique<TextFolder>()) {}
+ManualIndex::ManualIndex(fs::path folder) : ManualIndex(folder, PrebuiltIndexPathFor(folder)) {}
+ManualIndex::ManualIndex(fs::path folder, fs::path prebuilt)
+    : folder_(std::move(folder)),
+      prebuilt_path_(std::move(prebuilt)),
+      folder_text_(std::make_unique<TextFolder>()) {}
 ManualIndex::~ManualIndex() = default;
 
 ManualIndex::Stamp ManualIndex::StampOf(const struct stat& info) {
@@ -253,6 +257,19 @@ void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* can
   std::map<std::string, Entry> kept;
   std::vector<Found> pages = WalkManual(folder_, cancel);
   if (cancel && cancel->load()) return;  // a walk cut short would forget pages
+  if (!prebuilt_path_.empty()) {
+    std::vector<PageStamp> stamps;
+    stamps.reserve(pages.size());
+    for (const Found& page : pages) {
+      PageStamp stamp{.path = page.path};
+      if (page.info) {
+        const Stamp own = StampOf(*page.info);
+        stamp = {page.path, true, static_cast<std::uint64_t>(own.size), own.modified_ns};
+      }
+      stamps.push_back(stamp);
+    }
+    if (UsePrebuiltFor(stamps)) return;
+  }
   for (Found& page : pages) {
     if (!page.info) {
       kept.emplace(std::move(page.path), Entry{});
@@ -272,6 +289,59 @@ void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* can
   for (const auto& [path, entry] : entries_)
     if (entry.page) titles.push_back(entry.page->title);
   title_affix_ = SharedTitleAffix(titles);
+}
+
+bool ManualIndex::UsePrebuiltFor(const std::vector<PageStamp>& pages) {
+  // Said once a process, on standard error only: the reader sees the same results either way,
+  // the first search only takes longer.
+  const auto say = [&](const std::string& why) {
+    std::fprintf(stderr,
+                 "%s: the prebuilt index %s is not used (%s); the manual's pages are read\n",
+                 program_invocation_short_name, prebuilt_path_.c_str(), why.c_str());
+  };
+  if (prebuilt_) {
+    if (prebuilt_->Matches(pages)) return true;
+    prebuilt_.reset();
+    say("the manual changed since it was opened");
+    prebuilt_path_.clear();
+    return false;
+  }
+  if (prebuilt_tried_) return false;
+  prebuilt_tried_ = true;
+  std::string error;
+  std::unique_ptr<PrebuiltIndex> index = PrebuiltIndex::Open(prebuilt_path_, &error);
+  if (!index) {
+    if (!error.empty()) say(error);
+    return false;
+  }
+  if (!index->Matches(pages)) {
+    say("the manual changed since it was written");
+    return false;
+  }
+  prebuilt_ = std::move(index);
+  entries_.clear();
+  std::vector<std::string_view> titles;
+  titles.reserve(prebuilt_->Pages().size());
+  for (const PageView& page : prebuilt_->Pages()) titles.push_back(page.title);
+  title_affix_ = SharedTitleAffix(titles);
+  return true;
+}
+
+bool ManualIndex::WritePrebuilt(const fs::path& file, std::string* error) const {
+  if (prebuilt_) {
+    // What it holds is a file already: write it again as it is.
+    std::error_code failed;
+    fs::copy_file(prebuilt_path_, file, fs::copy_options::overwrite_existing, failed);
+    if (failed && error) *error = failed.message();
+    return !failed;
+  }
+  std::vector<PrebuiltPage> pages;
+  pages.reserve(entries_.size());
+  for (const auto& [path, entry] : entries_)
+    pages.push_back({{path, entry.stamp != Stamp{}, static_cast<std::uint64_t>(entry.stamp.size),
+                      entry.stamp.modified_ns},
+                     entry.page ? &*entry.page : nullptr});
+  return WritePrebuiltIndex(pages, file, error);
 }
 
 void ManualIndex::ReadJobs(std::vector<Job>& jobs, const Progress& progress,
@@ -326,43 +396,51 @@ SearchResults ManualIndex::Search(std::string_view text, std::size_t from, std::
   const SearchQuery query = ParseQuery(text, *folder_text_);
   results.query_shortened = query.shortened;
   if (query.empty()) return results;
-  std::vector<std::pair<PageMatch, const IndexedPage*>> matches;
-  for (const auto& [path, entry] : entries_)
-    if (entry.page)
-      if (std::optional<PageMatch> match = MatchPage(*entry.page, query))
-        matches.emplace_back(*match, &*entry.page);
+  std::vector<std::pair<PageMatch, PageView>> matches;
+  ForEachPage([&](const PageView& page) {
+    if (std::optional<PageMatch> match = MatchPage(page, query)) matches.emplace_back(*match, page);
+  });
   results.total = matches.size();
   results.first = std::min(from, matches.size());
   // Only the places asked for are put in order, and only their excerpts made.
   const std::size_t last = results.first + std::min(count, matches.size() - results.first);
   const auto ranks_before = [](const auto& a, const auto& b) {
-    return RanksBefore(a.first, *a.second, b.first, *b.second);
+    return RanksBefore(a.first, a.second, b.first, b.second);
   };
   std::partial_sort(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(last),
                     matches.end(), ranks_before);
   results.hits.reserve(last - results.first);
   for (std::size_t i = results.first; i < last; ++i) {
     const auto& [match, page] = matches[i];
-    results.hits.push_back({page->path, ResultTitle(title_affix_.Strip(page->title)),
-                            MakeExcerpt(*page, query, match, *folder_text_)});
+    results.hits.push_back({std::string(page.path),
+                            ResultTitle(title_affix_.Strip(std::string(page.title))),
+                            MakeExcerpt(page, query, match, *folder_text_)});
   }
   return results;
 }
 
-void ManualIndex::ForEachPage(const std::function<void(const IndexedPage&)>& visit) const {
+void ManualIndex::ForEachPage(const std::function<void(const PageView&)>& visit) const {
+  if (prebuilt_) {
+    for (const PageView& page : prebuilt_->Pages()) visit(page);
+    return;
+  }
   for (const auto& [path, entry] : entries_)
     if (entry.page) visit(*entry.page);
 }
 
 std::size_t ManualIndex::PageCount() const {
+  if (prebuilt_) return prebuilt_->Pages().size();
   return static_cast<std::size_t>(std::count_if(
       entries_.begin(), entries_.end(), [](const auto& e) { return e.second.page.has_value(); }));
 }
 
-std::size_t ManualIndex::SkippedCount() const { return entries_.size() - PageCount(); }
+std::size_t ManualIndex::SkippedCount() const {
+  return prebuilt_ ? prebuilt_->SkippedCount() : entries_.size() - PageCount();
+}
 
 std::size_t ManualIndex::Footprint() const {
   std::size_t bytes = sizeof(*this);
+  if (prebuilt_) return bytes + prebuilt_->Footprint();
   for (const auto& [path, entry] : entries_) {
     // A map node: the key, the entry and the tree's links.
     bytes += sizeof(std::pair<const std::string, Entry>) + 4 * sizeof(void*) + path.capacity();
@@ -373,6 +451,10 @@ std::size_t ManualIndex::Footprint() const {
 
 std::size_t ManualIndex::TextSize() const {
   std::size_t bytes = 0;
+  if (prebuilt_) {
+    for (const PageView& page : prebuilt_->Pages()) bytes += page.title.size() + page.body.size();
+    return bytes;
+  }
   for (const auto& [path, entry] : entries_)
     if (entry.page) bytes += entry.page->title.size() + entry.page->body.size();
   return bytes;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "reader/search/indexed_page.h"
+#include "reader/search/prebuilt_index.h"
 #include "reader/search/search_query.h"
 
 namespace search {
@@ -72,7 +73,12 @@ class ManualIndex {
   // Called before the first page is read and now and then after: how many of how many are done.
   using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
+  // The index of the manual in `folder`, from its prebuilt index (PrebuiltIndexPathFor) while
+  // that matches the manual, else read from its pages.
   explicit ManualIndex(std::filesystem::path folder);
+  // With the prebuilt index in `prebuilt`; an empty path reads the pages whatever lies beside
+  // them.
+  ManualIndex(std::filesystem::path folder, std::filesystem::path prebuilt);
   ~ManualIndex();
   ManualIndex(const ManualIndex&) = delete;
   ManualIndex& operator=(const ManualIndex&) = delete;
@@ -86,7 +92,13 @@ class ManualIndex {
                        std::size_t count = kResultsPerPage);
 
   // Every page read, by path within the folder.
-  void ForEachPage(const std::function<void(const IndexedPage&)>& visit) const;
+  void ForEachPage(const std::function<void(const PageView&)>& visit) const;
+
+  // Writes what the index holds as a prebuilt index (prebuilt_index.h) to `file`; false, with
+  // the reason, when it could not.
+  bool WritePrebuilt(const std::filesystem::path& file, std::string* error) const;
+  // Whether the index is the prebuilt one, mapped from its file.
+  bool UsesPrebuilt() const { return prebuilt_ != nullptr; }
 
   std::size_t PageCount() const;     // pages in the index
   std::size_t SkippedCount() const;  // pages that could not be read or parsed
@@ -120,7 +132,14 @@ class ManualIndex {
   // Reads the jobs' pages on a few threads and keeps what they give.
   void ReadJobs(std::vector<Job>& jobs, const Progress& progress, const std::atomic<bool>* cancel);
 
+  // Takes the prebuilt index while it matches the pages the walk found, and drops it (saying so
+  // on standard error, once) once it no longer does. True while it is in use.
+  bool UsePrebuiltFor(const std::vector<PageStamp>& pages);
+
   std::filesystem::path folder_;
+  std::filesystem::path prebuilt_path_;  // empty: none is looked for
+  bool prebuilt_tried_ = false;
+  std::unique_ptr<PrebuiltIndex> prebuilt_;  // in use while set; entries_ is empty then
   std::map<std::string, Entry> entries_;     // by path within the folder
   std::unique_ptr<TextFolder> folder_text_;  // for queries and excerpts
   TitleAffix title_affix_;

@@ -13,27 +13,28 @@ bool FitsALine(std::string_view text) {
 }  // namespace
 
 void WriteTopicList(const ManualIndex& index, std::ostream& out) {
-  index.ForEachPage([&](const IndexedPage& page) {
+  index.ForEachPage([&](const PageView& page) {
     if (std::any_of(page.path.begin(), page.path.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
       return;
-    for (const PageAnchor& anchor : page.anchors) {
-      if (!FitsALine(anchor.id)) continue;
-      std::string text = anchor.text;
+    page.anchors.ForEach([&](std::string_view id, std::string_view anchor_text) {
+      if (!FitsALine(id)) return;
+      std::string text(anchor_text);
       std::replace_if(
           text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; },
           ' ');
-      out << '#' << anchor.id << '\t' << page.path << '\t' << text << '\n';
-    }
+      out << '#' << id << '\t' << page.path << '\t' << text << '\n';
+    });
   });
 }
 
 std::vector<std::string> PagesHoldingId(const ManualIndex& index, std::string_view id) {
   std::vector<std::string> paths;
-  index.ForEachPage([&](const IndexedPage& page) {
-    if (std::any_of(page.anchors.begin(), page.anchors.end(),
-                    [&](const PageAnchor& anchor) { return anchor.id == id; }))
-      paths.push_back(page.path);
+  index.ForEachPage([&](const PageView& page) {
+    bool holds = false;
+    page.anchors.ForEach(
+        [&](std::string_view own, std::string_view) { holds = holds || own == id; });
+    if (holds) paths.emplace_back(page.path);
   });
   return paths;
 }
