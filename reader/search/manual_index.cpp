@@ -10,8 +10,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <set>
+#include <span>
 #include <thread>
 
 #include "reader/regular_file.h"
@@ -23,6 +25,9 @@ namespace {
 // Pages read at once: every core for the one time a large manual is read, so the reader waits
 // as little as the machine allows.
 constexpr unsigned kMaxReaders = 16;
+// Threads that match pages against a query: a few, since a search is short and the window waits
+// for none of them.
+constexpr std::size_t kMaxSearchers = 8;
 // How often a long refresh reports how far it is.
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
@@ -120,6 +125,44 @@ std::string ResultTitle(const std::string& title) {
   std::size_t end = kMaxTitleBytes;
   while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
   return title.substr(0, end) + "\u2026";
+}
+
+// Pages matched a block at a time on a few threads: a large manual's search takes a fraction of
+// one thread's time. `done(block)` is called for each block once it is matched. The threads
+// write into one array made here, so no thread keeps memory of its own after the search.
+std::vector<std::pair<PageMatch, PageView>> MatchPages(
+    std::span<const PageView> pages, const SearchQuery& query,
+    const std::function<void(std::span<const PageView>)>& done) {
+  constexpr std::size_t kBlock = 256;
+  const std::size_t blocks = (pages.size() + kBlock - 1) / kBlock;
+  const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(
+      std::thread::hardware_concurrency(), 1, std::clamp<std::size_t>(blocks, 1, kMaxSearchers)));
+  std::vector<std::optional<PageMatch>> found(pages.size());
+  std::vector<std::exception_ptr> failures(threads);
+  std::atomic<std::size_t> next{0};
+  const auto work = [&](std::size_t t) {
+    try {
+      for (std::size_t b; (b = next.fetch_add(1)) < blocks;) {
+        const std::size_t first = b * kBlock, last = std::min(first + kBlock, pages.size());
+        for (std::size_t i = first; i < last; ++i) found[i] = MatchPage(pages[i], query);
+        done(pages.subspan(first, last - first));
+      }
+    } catch (...) {
+      failures[t] = std::current_exception();
+      next = blocks;
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+    work(0);
+  }
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  std::vector<std::pair<PageMatch, PageView>> matches;
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    if (found[i]) matches.emplace_back(*found[i], pages[i]);
+  return matches;
 }
 
 }  // namespace
@@ -396,10 +439,20 @@ SearchResults ManualIndex::Search(std::string_view text, std::size_t from, std::
   const SearchQuery query = ParseQuery(text, *folder_text_);
   results.query_shortened = query.shortened;
   if (query.empty()) return results;
-  std::vector<std::pair<PageMatch, PageView>> matches;
-  ForEachPage([&](const PageView& page) {
-    if (std::optional<PageMatch> match = MatchPage(page, query)) matches.emplace_back(*match, page);
-  });
+  std::vector<PageView> read;
+  std::span<const PageView> pages;
+  if (prebuilt_) {
+    pages = prebuilt_->Pages();
+  } else {
+    read.reserve(entries_.size());
+    for (const auto& [path, entry] : entries_)
+      if (entry.page) read.emplace_back(*entry.page);
+    pages = read;
+  }
+  std::vector<std::pair<PageMatch, PageView>> matches =
+      MatchPages(pages, query, [&](std::span<const PageView> block) {
+        if (prebuilt_) prebuilt_->Release(block);
+      });
   results.total = matches.size();
   results.first = std::min(from, matches.size());
   // Only the places asked for are put in order, and only their excerpts made.
@@ -416,12 +469,15 @@ SearchResults ManualIndex::Search(std::string_view text, std::size_t from, std::
                             ResultTitle(title_affix_.Strip(std::string(page.title))),
                             MakeExcerpt(page, query, match, *folder_text_)});
   }
+  // What the search read of a mapped index goes back to the system's file cache.
+  if (prebuilt_) prebuilt_->ReleaseAll();
   return results;
 }
 
 void ManualIndex::ForEachPage(const std::function<void(const PageView&)>& visit) const {
   if (prebuilt_) {
     for (const PageView& page : prebuilt_->Pages()) visit(page);
+    prebuilt_->ReleaseAll();
     return;
   }
   for (const auto& [path, entry] : entries_)

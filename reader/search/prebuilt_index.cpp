@@ -197,6 +197,21 @@ PrebuiltIndex::~PrebuiltIndex() {
   if (mapping_) ::munmap(mapping_, bytes_.size());
 }
 
+void PrebuiltIndex::Release(std::span<const PageView> pages) const {
+  if (!mapping_ || pages.empty()) return;
+  static const auto kPage = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  // Whole pages of memory inside the stretch only: its neighbours' may still be read.
+  const auto begin = reinterpret_cast<std::uintptr_t>(pages.front().body_folded.data());
+  const auto end = reinterpret_cast<std::uintptr_t>(pages.back().body_folded.data() +
+                                                    pages.back().body_folded.size());
+  const std::uintptr_t from = (begin + kPage - 1) / kPage * kPage, to = end / kPage * kPage;
+  if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+void PrebuiltIndex::ReleaseAll() const {
+  if (mapping_) ::madvise(mapping_, bytes_.size(), MADV_DONTNEED);
+}
+
 bool PrebuiltIndex::Matches(std::span<const PageStamp> pages) const {
   if (pages.size() != stamps_.size()) return false;
   std::vector<const PageStamp*> sorted;

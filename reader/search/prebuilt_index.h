@@ -67,6 +67,13 @@ class PrebuiltIndex {
 
   // The indexed pages, by path.
   std::span<const PageView> Pages() const { return pages_; }
+
+  // Tells the system that the folded bodies of these pages (next to each other in Pages()) were
+  // read: their memory leaves the process (the system's file cache keeps them for the next
+  // search), so a search through the whole manual holds only what it reads at the moment.
+  void Release(std::span<const PageView> pages) const;
+  // The same for the whole file, once a search is done with it.
+  void ReleaseAll() const;
   std::size_t SkippedCount() const { return skipped_; }
   std::size_t FileSize() const { return bytes_.size(); }
   // The bytes it holds in memory (the pages' texts stay in the file).

@@ -5,8 +5,9 @@
 //   header       64 bytes (FileHeader)
 //   page table   page_count records of 152 bytes (PageRecord), by page path in byte order
 //   data         the pages' texts and arrays, grouped so that a search reads one stretch: every
-//                page's path, title and folded title; then every folded body with its headings'
-//                places; then every body with its checkpoints; then every page's anchors
+//                page's path, title and folded title; then every folded body; then every body;
+//                then every page's headings' places and checkpoints (which the reader checks at
+//                open, reading none of the texts); then every page's anchors
 //
 // A Piece names bytes of the file by offset from its start and length. Arrays of 32-bit numbers
 // (checkpoints, headings' places) start at a multiple of 4. The digest is 64-bit FNV-1a over the

@@ -90,11 +90,14 @@ void PutData(std::span<const PrebuiltPage> pages, std::vector<PageRecord>& recor
   for (std::size_t i = 0; i < pages.size(); ++i)
     if (const IndexedPage* page = pages[i].page) {
       records[i].body_folded = out.Put(page->body_folded);
-      records[i].heading_spans = out.PutArray(std::span(page->heading_spans));
     }
   for (std::size_t i = 0; i < pages.size(); ++i)
+    if (const IndexedPage* page = pages[i].page) records[i].body = out.Put(page->body);
+  // The arrays together, which the reader checks at open: apart from the texts, so that the
+  // check reads none of them.
+  for (std::size_t i = 0; i < pages.size(); ++i)
     if (const IndexedPage* page = pages[i].page) {
-      records[i].body = out.Put(page->body);
+      records[i].heading_spans = out.PutArray(std::span(page->heading_spans));
       records[i].checkpoints = out.PutArray(std::span(page->checkpoints));
     }
   std::string packed;
