@@ -182,22 +182,23 @@ void MeasureSqlite(const search::ManualIndex& index, const fs::path& file,
       query = words;
     }
     const std::string what = "sqlite candidates " + query;
+    std::size_t rows = 0, bytes = 0;
     Measure(what.c_str(), [&] {
       sqlite3_stmt* select = nullptr;
       sqlite3_prepare_v2(db, "SELECT path, length(body) FROM pages WHERE pages MATCH ?", -1,
                          &select, nullptr);
       sqlite3_bind_text(select, 1, query.c_str(), -1, nullptr);
-      std::size_t rows = 0, bytes = 0;
       while (sqlite3_step(select) == SQLITE_ROW) {
         ++rows;
         bytes += static_cast<std::size_t>(sqlite3_column_int64(select, 1));
       }
       sqlite3_finalize(select);
-      std::printf("|   %zu candidates, %.1f MB of their folded text\n", rows,
-                  static_cast<double>(bytes) / 1e6);
     });
+    std::printf("|   %zu candidates, %.1f MB of their folded text\n", rows,
+                static_cast<double>(bytes) / 1e6);
   }
   sqlite3_close(db);
+  fs::remove(file);
 }
 #endif
 
