@@ -261,7 +261,10 @@ bool IsPageFileName(const fs::path& name) {
   return ext == ".html" || ext == ".htm" || ext == ".xhtml";
 }
 
-ManualIndex::ManualIndex(fs::path folder) : ManualIndex(folder, PrebuiltIndexPathFor(folder)) {}
+ManualIndex::ManualIndex(fs::path folder)
+    : folder_(std::move(folder)),
+      prebuilt_path_(PrebuiltIndexPathFor(folder_)),
+      folder_text_(std::make_unique<TextFolder>()) {}
 ManualIndex::ManualIndex(fs::path folder, fs::path prebuilt)
     : folder_(std::move(folder)),
       prebuilt_path_(std::move(prebuilt)),

@@ -17,7 +17,6 @@ namespace {
 
 using prebuilt::FileHeader;
 using prebuilt::PageRecord;
-using prebuilt::Piece;
 
 constexpr std::int64_t kNsPerSecond = 1000000000;
 
@@ -47,7 +46,8 @@ class Reader {
   // An array of 32-bit pairs, aligned as its type asks.
   template <typename T>
   bool Array(const prebuilt::Piece& piece, std::span<const T>& out) const {
-    static_assert(sizeof(T) == 8 && alignof(T) == 4);
+    static_assert(sizeof(T) == 8);
+    static_assert(alignof(T) == 4);
     std::string_view raw;
     if (!Piece(piece, raw) || raw.size() % sizeof(T) != 0 ||
         reinterpret_cast<std::uintptr_t>(raw.data()) % alignof(T) != 0)
@@ -199,13 +199,15 @@ PrebuiltIndex::~PrebuiltIndex() {
 
 void PrebuiltIndex::Release(std::span<const PageView> pages) const {
   if (!mapping_ || pages.empty()) return;
-  static const auto kPage = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  // Whole pages of memory inside the stretch only: its neighbours' may still be read.
-  const auto begin = reinterpret_cast<std::uintptr_t>(pages.front().body_folded.data());
-  const auto end = reinterpret_cast<std::uintptr_t>(pages.back().body_folded.data() +
-                                                    pages.back().body_folded.size());
-  const std::uintptr_t from = (begin + kPage - 1) / kPage * kPage, to = end / kPage * kPage;
-  if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  // Whole pages of memory inside the stretch only: its neighbours' may still be read. The
+  // mapping starts at a page's boundary, so offsets into it are aligned as addresses are.
+  char* const base = static_cast<char*>(mapping_);
+  const auto begin = static_cast<std::size_t>(pages.front().body_folded.data() - base);
+  const auto end = static_cast<std::size_t>(pages.back().body_folded.data() - base) +
+                   pages.back().body_folded.size();
+  const std::size_t from = (begin + kPage - 1) / kPage * kPage, to = end / kPage * kPage;
+  if (from < to && to <= bytes_.size()) ::madvise(base + from, to - from, MADV_DONTNEED);
 }
 
 void PrebuiltIndex::ReleaseAll() const {
