@@ -1,5 +1,6 @@
 #include "reader/search/manual_index.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,14 +47,38 @@ struct Found {
 
 using FileId = std::pair<dev_t, ino_t>;
 
-// Every page under `root` as the origin serves it: folders in order of depth, each folder's
-// entries by name, links followed, every folder entered once (which also ends loops) and every
-// file kept once, under the first path that reaches it.
-std::vector<Found> WalkManual(const fs::path& root, const std::atomic<bool>* cancel) {
+// The folders above `root`, to "/": a link to one of them would take the walk through the
+// manual's own folder again and far beyond it.
+std::set<FileId> FoldersAbove(const fs::path& root) {
+  std::set<FileId> above;
+  std::error_code error;
+  fs::path folder = fs::canonical(root, error);
+  if (error) return above;
+  while (folder.has_parent_path() && folder.parent_path() != folder) {
+    folder = folder.parent_path();
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) above.insert({info.st_dev, info.st_ino});
+  }
+  return above;
+}
+
+struct Walk {
   std::vector<Found> found;
+  bool capped = false;  // stopped at a cap: pages after these were not looked at
+};
+
+// Every page under `root` as the origin serves it: folders in order of depth, each folder's
+// entries by name, links followed except to the root's own folder or one above it, every folder
+// entered once (which also ends loops) and every file kept once, under the first path that
+// reaches it; until the pages or their bytes reach a cap.
+Walk WalkManual(const fs::path& root, const IndexLimits& limits, const std::atomic<bool>* cancel) {
+  Walk walk;
+  std::vector<Found>& found = walk.found;
   struct stat info {};
-  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return found;
-  std::set<FileId> folders{{info.st_dev, info.st_ino}}, files;
+  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return walk;
+  std::set<FileId> folders = FoldersAbove(root), files;
+  folders.insert({info.st_dev, info.st_ino});
+  std::size_t bytes = 0;
   std::deque<std::pair<fs::path, std::string>> queue{{root, ""}};
   while (!queue.empty()) {
     if (cancel && cancel->load()) break;
@@ -67,6 +92,10 @@ std::vector<Found> WalkManual(const fs::path& root, const std::atomic<bool>* can
       names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     for (std::string& name : names) {
+      if (found.size() >= limits.max_pages || bytes > limits.max_bytes) {
+        walk.capped = true;
+        return walk;
+      }
       fs::path file = folder / name;
       std::string path = prefix + name;
       if (::stat(file.c_str(), &info) != 0) {
@@ -84,12 +113,22 @@ std::vector<Found> WalkManual(const fs::path& root, const std::atomic<bool>* can
         found.push_back({std::move(path), std::move(file), {}});  // a pipe, a device
         continue;
       }
-      if (files.insert({info.st_dev, info.st_ino}).second)
-        found.push_back({std::move(path), std::move(file), info});
+      if (!files.insert({info.st_dev, info.st_ino}).second) continue;
+      const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+      if (bytes + size > limits.max_bytes) {
+        walk.capped = true;
+        return walk;
+      }
+      bytes += size;
+      found.push_back({std::move(path), std::move(file), info});
     }
   }
-  return found;
+  return walk;
 }
+
+// The memory freed goes back to the system: the allocator keeps freed blocks of every reading
+// thread's arena otherwise, and a process that builds an index now and then grows with each.
+void GiveMemoryBack() { ::malloc_trim(0); }
 
 // A separator between a title's own words and the manual's: blanks around a dash, a bar, a
 // colon or the like.
@@ -217,9 +256,14 @@ bool IsPageFileName(const fs::path& name) {
   return ext == ".html" || ext == ".htm" || ext == ".xhtml";
 }
 
-ManualIndex::ManualIndex(fs::path folder)
-    : folder_(std::move(folder)), folder_text_(std::make_unique<TextFolder>()) {}
-ManualIndex::~ManualIndex() = default;
+ManualIndex::ManualIndex(fs::path folder, IndexLimits limits)
+    : folder_(std::move(folder)), limits_(limits), folder_text_(std::make_unique<TextFolder>()) {}
+
+ManualIndex::~ManualIndex() {
+  if (entries_.empty()) return;
+  entries_.clear();
+  GiveMemoryBack();
+}
 
 ManualIndex::Stamp ManualIndex::StampOf(const struct stat& info) {
   const auto ns = [](const timespec& t) {
@@ -229,7 +273,7 @@ ManualIndex::Stamp ManualIndex::StampOf(const struct stat& info) {
 }
 
 bool ManualIndex::ReadPage(Job& job, TextFolder& folder, Budget& budget,
-                           const std::atomic<bool>* cancel) {
+                           const std::atomic<bool>* cancel, PageDepth depth) {
   // Opened without waiting, and read only if it is still a regular file.
   const RegularFile file(job.file.c_str());
   if (!file) return true;
@@ -243,39 +287,46 @@ bool ManualIndex::ReadPage(Job& job, TextFolder& folder, Budget& budget,
       {.cancel = cancel}, &fault);
   budget.Give(size);
   if (!text) return fault != PageFault::Cancelled;
-  job.page = IndexPage(job.path, std::move(*text), folder);
+  job.page = depth == PageDepth::Full ? IndexPage(job.path, std::move(*text), folder)
+                                      : IndexAnchors(job.path, std::move(*text));
   return true;
 }
 
-void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* cancel) {
-  // What the folder holds now, and which of it the index does not know as it is.
+void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* cancel,
+                          PageDepth depth) {
+  // What the folder holds now, and which of it the index does not know as it is, or knows less
+  // deeply than asked for.
   std::vector<Job> jobs;
   std::map<std::string, Entry> kept;
-  std::vector<Found> pages = WalkManual(folder_, cancel);
+  Walk walk = WalkManual(folder_, limits_, cancel);
   if (cancel && cancel->load()) return;  // a walk cut short would forget pages
-  for (Found& page : pages) {
+  partial_ = walk.capped;
+  for (Found& page : walk.found) {
     if (!page.info) {
       kept.emplace(std::move(page.path), Entry{});
       continue;
     }
     const Stamp stamp = StampOf(*page.info);
     const auto known = entries_.find(page.path);
-    if (known != entries_.end() && known->second.stamp == stamp) {
+    if (known != entries_.end() && known->second.stamp == stamp &&
+        (!known->second.page || known->second.page->depth >= depth)) {
       kept.emplace(page.path, std::move(known->second));
       continue;
     }
     jobs.push_back({std::move(page.path), std::move(page.file), stamp, std::nullopt});
   }
+  const bool dropped = kept.size() + jobs.size() < entries_.size();
   entries_ = std::move(kept);
-  if (!jobs.empty()) ReadJobs(jobs, progress, cancel);
+  if (!jobs.empty()) ReadJobs(jobs, progress, cancel, depth);
+  if (!jobs.empty() || dropped) GiveMemoryBack();
   std::vector<std::string_view> titles;
   for (const auto& [path, entry] : entries_)
-    if (entry.page) titles.push_back(entry.page->title);
+    if (entry.page && entry.page->depth == PageDepth::Full) titles.push_back(entry.page->title);
   title_affix_ = SharedTitleAffix(titles);
 }
 
 void ManualIndex::ReadJobs(std::vector<Job>& jobs, const Progress& progress,
-                           const std::atomic<bool>* cancel) {
+                           const std::atomic<bool>* cancel, PageDepth depth) {
   // The first report comes before any page is read: the reader sees at once how many there are,
   // and a cancel given then reads none.
   if (progress) progress(0, jobs.size());
@@ -291,7 +342,7 @@ void ManualIndex::ReadJobs(std::vector<Job>& jobs, const Progress& progress,
     TextFolder folder;
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       if (cancel && cancel->load()) break;
-      if (!ReadPage(jobs[i], folder, budget, cancel)) break;
+      if (!ReadPage(jobs[i], folder, budget, cancel, depth)) break;
       {
         const std::lock_guard lock(mutex);
         read[i] = true;
@@ -323,12 +374,13 @@ SearchResults ManualIndex::Search(std::string_view text, std::size_t from, std::
   results.query = std::string(text);
   results.pages_searched = PageCount();
   results.pages_skipped = SkippedCount();
+  results.partial = partial_;
   const SearchQuery query = ParseQuery(text, *folder_text_);
   results.query_shortened = query.shortened;
   if (query.empty()) return results;
   std::vector<std::pair<PageMatch, const IndexedPage*>> matches;
   for (const auto& [path, entry] : entries_)
-    if (entry.page)
+    if (entry.page && entry.page->depth == PageDepth::Full)
       if (std::optional<PageMatch> match = MatchPage(*entry.page, query))
         matches.emplace_back(*match, &*entry.page);
   results.total = matches.size();

@@ -14,7 +14,7 @@
 #include "platform/gtk/callback_guard.h"
 #include "reader/manual_path.h"
 #include "reader/search/results_page.h"
-#include "reader/search/search_worker.h"
+#include "reader/search/shared_index.h"
 #include "reader/webkit/find_bar.h"
 #include "reader/webkit/manual_origin.h"
 
@@ -114,7 +114,7 @@ struct ManualSearch::State {
   WebKitWebView* view;
   FindBar& bar;
   std::string root;
-  std::unique_ptr<search::SearchWorker> worker;  // made at the first search
+  std::unique_ptr<search::SharedIndex> worker;  // made at the first search
   std::deque<Shown> shown;                       // the latest first
   Ask latest;                                    // what the pane is to show next
   // Requests for results pages that wait for their search; dropped with the state, they end.
@@ -124,8 +124,8 @@ struct ManualSearch::State {
   State(WebKitWebView* v, FindBar& b, std::string folder)
       : view(v), bar(b), root(std::move(folder)) {}
 
-  search::SearchWorker& Worker() {
-    if (!worker) worker = std::make_unique<search::SearchWorker>(root);
+  search::SharedIndex& Worker() {
+    if (!worker) worker = std::make_unique<search::SharedIndex>(root);
     return *worker;
   }
 
@@ -163,7 +163,7 @@ struct ManualSearch::State {
   // Searches on the worker; the results come back to the main thread.
   void Search(const Ask& ask, const std::shared_ptr<State>& self, bool for_reader) {
     std::weak_ptr<State> weak = self;
-    search::SearchWorker::Progress progress;
+    search::SharedIndex::Progress progress;
     if (for_reader)
       progress = [weak](std::size_t done, std::size_t total) {
         OnMainThread([weak, done, total] {

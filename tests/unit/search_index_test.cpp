@@ -17,42 +17,13 @@
 #include "reader/regular_file.h"
 #include "reader/search/manual_index.h"
 #include "reader/search/results_page.h"
-#include "reader/search/search_worker.h"
+#include "reader/search/shared_index.h"
+#include "tests/unit/help_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace search;
-
-// A Help folder of its own under the system's temporary folder, removed at the end; its name
-// has a blank and non-Latin letters, as readers' folders may.
-class HelpFolder {
- public:
-  HelpFolder() {
-    root_ = fs::temp_directory_path() /
-            ("search-test " + std::to_string(::getpid()) + "-" + std::to_string(counter_++) +
-             " \u041f\u043e\u043c\u043e\u0449\u044c");
-    fs::create_directories(root_);
-  }
-  ~HelpFolder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  HelpFolder(const HelpFolder&) = delete;
-  HelpFolder& operator=(const HelpFolder&) = delete;
-
-  const fs::path& root() const { return root_; }
-
-  void Write(const std::string& path, const std::string& html) const {
-    const fs::path file = root_ / path;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << html;
-  }
-
- private:
-  static inline int counter_ = 0;
-  fs::path root_;
-};
 
 std::vector<std::string> PathsOf(const SearchResults& results) {
   std::vector<std::string> paths;
@@ -302,7 +273,7 @@ TEST(ManualIndex, AResultsTitleStaysShort) {
   EXPECT_EQ(EscapeHtml(results.hits[0].title).find("\uFFFD"), std::string::npos);
 }
 
-TEST(SearchWorker, SearchesOnItsOwnThreadInTheOrderAsked) {
+TEST(SharedIndex, SearchesOnItsOwnThreadInTheOrderAsked) {
   HelpFolder help;
   help.Write("one.html", "<p>alpha beta</p>");
   help.Write("two.html", "<p>beta</p>");
@@ -311,7 +282,7 @@ TEST(SearchWorker, SearchesOnItsOwnThreadInTheOrderAsked) {
   std::vector<SearchResults> results;
   const std::thread::id caller = std::this_thread::get_id();
   {
-    SearchWorker worker(help.root());
+    SharedIndex worker(help.root());
     for (const char* query : {"alpha", "beta", "gamma"})
       worker.Search(query, {}, [&](SearchResults r) {
         EXPECT_NE(std::this_thread::get_id(), caller);
@@ -331,7 +302,7 @@ TEST(SearchWorker, SearchesOnItsOwnThreadInTheOrderAsked) {
 }
 
 // A page that keeps the parser busy for seconds (a tag of many attributes) holds up no ending.
-TEST(SearchWorker, EndsAtOnceInTheMiddleOfAPage) {
+TEST(SharedIndex, EndsAtOnceInTheMiddleOfAPage) {
   HelpFolder help;
   std::string slow = "<p ";
   for (int i = 0; i < 300000; ++i) slow += "a" + std::to_string(i) + " ";
@@ -339,7 +310,7 @@ TEST(SearchWorker, EndsAtOnceInTheMiddleOfAPage) {
   std::atomic<bool> reading{false};
   std::chrono::steady_clock::time_point asked;
   {
-    SearchWorker worker(help.root());
+    SharedIndex worker(help.root());
     worker.Search("text", 0, [&](std::size_t, std::size_t) { reading = true; }, {});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!reading && std::chrono::steady_clock::now() < deadline)
@@ -350,13 +321,13 @@ TEST(SearchWorker, EndsAtOnceInTheMiddleOfAPage) {
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
 }
 
-TEST(SearchWorker, GivesThePageOfResultsAskedFor) {
+TEST(SharedIndex, GivesThePageOfResultsAskedFor) {
   HelpFolder help;
   for (int i = 0; i < 120; ++i) help.Write("p" + std::to_string(i) + ".html", "<p>fig</p>");
   std::mutex mutex;
   std::condition_variable arrived;
   std::optional<SearchResults> results;
-  SearchWorker worker(help.root());
+  SharedIndex worker(help.root());
   worker.Search("fig", 100, {}, [&](SearchResults r) {
     const std::lock_guard lock(mutex);
     results = std::move(r);
@@ -370,12 +341,12 @@ TEST(SearchWorker, GivesThePageOfResultsAskedFor) {
   EXPECT_EQ(results->total, 120u);
 }
 
-TEST(SearchWorker, EndsPromptlyWithSearchesStillWaiting) {
+TEST(SharedIndex, EndsPromptlyWithSearchesStillWaiting) {
   HelpFolder help;
   for (int i = 0; i < 50; ++i) help.Write("p" + std::to_string(i) + ".html", "<p>word</p>");
   const auto start = std::chrono::steady_clock::now();
   {
-    SearchWorker worker(help.root());
+    SharedIndex worker(help.root());
     for (int i = 0; i < 100; ++i) worker.Search("word", {}, {});
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));

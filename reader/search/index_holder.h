@@ -1,0 +1,30 @@
+// The indexes a process keeps of a manual's folders: one each, made at its first use and kept
+// until the holder goes, so that the whole-manual search, every bare "#id" topic and the list of
+// topics share what was read. The manual holds one (reader/manual.h); copies of it share it.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "reader/search/shared_index.h"
+
+namespace search {
+
+class IndexHolder {
+ public:
+  explicit IndexHolder(IndexLimits limits = {}) : limits_(limits) {}
+
+  // The one index of `folder` (as given: one spelling, one index), made at the first call; from
+  // any thread.
+  SharedIndex& Of(const std::filesystem::path& folder);
+
+ private:
+  IndexLimits limits_;
+  std::mutex mutex_;
+  std::map<std::string, std::unique_ptr<SharedIndex>> indexes_;
+};
+
+}  // namespace search
