@@ -92,13 +92,15 @@ Walk WalkManual(const fs::path& root, const IndexLimits& limits, const std::atom
       names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     for (std::string& name : names) {
-      if (found.size() >= limits.max_pages || bytes > limits.max_bytes) {
+      fs::path file = folder / name;
+      std::string path = prefix + name;
+      const bool stat_failed = ::stat(file.c_str(), &info) != 0;
+      if ((stat_failed || !S_ISDIR(info.st_mode)) && IsPageFileName(name) &&
+          found.size() >= limits.max_pages) {
         walk.capped = true;
         return walk;
       }
-      fs::path file = folder / name;
-      std::string path = prefix + name;
-      if (::stat(file.c_str(), &info) != 0) {
+      if (stat_failed) {
         // A link to nothing, or a loop of links: a page that cannot be read.
         if (IsPageFileName(name)) found.push_back({std::move(path), std::move(file), {}});
         continue;
@@ -114,7 +116,9 @@ Walk WalkManual(const fs::path& root, const IndexLimits& limits, const std::atom
         continue;
       }
       if (!files.insert({info.st_dev, info.st_ino}).second) continue;
-      const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+      // A page too large to read (it is skipped) costs the reading nothing.
+      auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+      if (size > kMaxPageBytes) size = 0;
       if (bytes + size > limits.max_bytes) {
         walk.capped = true;
         return walk;
