@@ -5,7 +5,7 @@ namespace search {
 SharedIndex& IndexHolder::Of(const std::filesystem::path& folder) {
   const std::lock_guard lock(mutex_);
   std::unique_ptr<SharedIndex>& index = indexes_[folder.string()];
-  if (!index) index = std::make_unique<SharedIndex>(folder, limits_);
+  if (!index) index = std::make_unique<SharedIndex>(folder, limits_, anchor_texts_);
   return *index;
 }
 

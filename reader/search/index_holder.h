@@ -15,7 +15,9 @@ namespace search {
 
 class IndexHolder {
  public:
-  explicit IndexHolder(IndexLimits limits = {}) : limits_(limits) {}
+  // The viewer's indexes keep no anchor texts: it looks ids up and searches, and lists nothing.
+  explicit IndexHolder(IndexLimits limits = {}, AnchorTexts anchor_texts = AnchorTexts::Dropped)
+      : limits_(limits), anchor_texts_(anchor_texts) {}
 
   // The one index of `folder` (as given: one spelling, one index), made at the first call; from
   // any thread.
@@ -23,6 +25,7 @@ class IndexHolder {
 
  private:
   IndexLimits limits_;
+  AnchorTexts anchor_texts_;
   std::mutex mutex_;
   std::map<std::string, std::unique_ptr<SharedIndex>> indexes_;
 };

@@ -260,8 +260,11 @@ bool IsPageFileName(const fs::path& name) {
   return ext == ".html" || ext == ".htm" || ext == ".xhtml";
 }
 
-ManualIndex::ManualIndex(fs::path folder, IndexLimits limits)
-    : folder_(std::move(folder)), limits_(limits), folder_text_(std::make_unique<TextFolder>()) {}
+ManualIndex::ManualIndex(fs::path folder, IndexLimits limits, AnchorTexts anchor_texts)
+    : folder_(std::move(folder)),
+      limits_(limits),
+      anchor_texts_(anchor_texts),
+      folder_text_(std::make_unique<TextFolder>()) {}
 
 ManualIndex::~ManualIndex() {
   if (entries_.empty()) return;
@@ -277,7 +280,8 @@ ManualIndex::Stamp ManualIndex::StampOf(const struct stat& info) {
 }
 
 bool ManualIndex::ReadPage(Job& job, TextFolder& folder, Budget& budget,
-                           const std::atomic<bool>* cancel, PageDepth depth) {
+                           const std::atomic<bool>* cancel, PageDepth depth,
+                           AnchorTexts anchor_texts) {
   // Opened without waiting, and read only if it is still a regular file.
   const RegularFile file(job.file.c_str());
   if (!file) return true;
@@ -291,6 +295,8 @@ bool ManualIndex::ReadPage(Job& job, TextFolder& folder, Budget& budget,
       {.cancel = cancel}, &fault);
   budget.Give(size);
   if (!text) return fault != PageFault::Cancelled;
+  if (anchor_texts == AnchorTexts::Dropped)
+    for (PageAnchor& anchor : text->anchors) std::string().swap(anchor.text);
   job.page = depth == PageDepth::Full ? IndexPage(job.path, std::move(*text), folder)
                                       : IndexAnchors(job.path, std::move(*text));
   return true;
@@ -346,7 +352,7 @@ void ManualIndex::ReadJobs(std::vector<Job>& jobs, const Progress& progress,
     TextFolder folder;
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       if (cancel && cancel->load()) break;
-      if (!ReadPage(jobs[i], folder, budget, cancel, depth)) break;
+      if (!ReadPage(jobs[i], folder, budget, cancel, depth, anchor_texts_)) break;
       {
         const std::lock_guard lock(mutex);
         read[i] = true;

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -69,6 +70,10 @@ struct IndexLimits {
   std::size_t max_bytes = std::size_t{2} << 30;  // the pages' sizes together
 };
 
+// Whether the index keeps the text each anchor marks: a list of topics shows it, a look-up of an
+// id and the search need it not (a large reference manual has dozens of ids a page).
+enum class AnchorTexts : std::uint8_t { Kept, Dropped };
+
 // The part that all titles of a manual share, or nearly all (nine in ten), after or before a
 // separator (" — ", " | ", ": " ...): " — Python 3.11.2 documentation". What is shown of a title
 // leaves it out.
@@ -84,7 +89,8 @@ class ManualIndex {
   // Called before the first page is read and now and then after: how many of how many are done.
   using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
-  explicit ManualIndex(std::filesystem::path folder, IndexLimits limits = {});
+  explicit ManualIndex(std::filesystem::path folder, IndexLimits limits = {},
+                       AnchorTexts anchor_texts = AnchorTexts::Kept);
   ~ManualIndex();
   ManualIndex(const ManualIndex&) = delete;
   ManualIndex& operator=(const ManualIndex&) = delete;
@@ -133,13 +139,14 @@ class ManualIndex {
   static Stamp StampOf(const struct stat& info);
   // False when it stopped for `cancel`: the page is then neither read nor skipped.
   static bool ReadPage(Job& job, TextFolder& folder, Budget& budget,
-                       const std::atomic<bool>* cancel, PageDepth depth);
+                       const std::atomic<bool>* cancel, PageDepth depth, AnchorTexts anchor_texts);
   // Reads the jobs' pages on a few threads and keeps what they give.
   void ReadJobs(std::vector<Job>& jobs, const Progress& progress, const std::atomic<bool>* cancel,
                 PageDepth depth);
 
   std::filesystem::path folder_;
   IndexLimits limits_;
+  AnchorTexts anchor_texts_;
   bool partial_ = false;
   std::map<std::string, Entry> entries_;     // by path within the folder
   std::unique_ptr<TextFolder> folder_text_;  // for queries and excerpts

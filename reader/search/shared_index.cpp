@@ -6,8 +6,8 @@
 
 namespace search {
 
-SharedIndex::SharedIndex(std::filesystem::path folder, IndexLimits limits)
-    : index_(std::move(folder), limits), thread_([this] { Run(); }) {}
+SharedIndex::SharedIndex(std::filesystem::path folder, IndexLimits limits, AnchorTexts anchor_texts)
+    : index_(std::move(folder), limits, anchor_texts), thread_([this] { Run(); }) {}
 
 SharedIndex::~SharedIndex() {
   {

@@ -30,7 +30,8 @@ class SharedIndex {
   // Runs on the index's thread with the index brought up to the depth asked for.
   using Work = std::function<void(const ManualIndex&)>;
 
-  explicit SharedIndex(std::filesystem::path folder, IndexLimits limits = {});
+  explicit SharedIndex(std::filesystem::path folder, IndexLimits limits = {},
+                       AnchorTexts anchor_texts = AnchorTexts::Kept);
   // Stops reading pages and ends the thread; requests still waiting never call back.
   ~SharedIndex();
   SharedIndex(const SharedIndex&) = delete;
