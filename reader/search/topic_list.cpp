@@ -5,6 +5,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/core/translate.h"
+
 namespace search {
 namespace {
 
@@ -111,6 +113,24 @@ TopicListSummary WriteTopicList(const ManualIndex& index, std::ostream& out) {
     }
   });
   return summary;
+}
+
+std::string TopicListNote(const TopicListSummary& summary, bool partial,
+                          const std::string& program) {
+  std::string note;
+  if (const std::size_t odd = summary.odd_ids + summary.odd_pages; odd > 0)
+    note += FormatText(TrN("%s: %u id or page path is not listed: it holds a blank or a control "
+                           "character, or is longer than 256 bytes\n",
+                           "%s: %u ids or page paths are not listed: they hold blanks or control "
+                           "characters, or are longer than 256 bytes\n",
+                           odd),
+                       {program, std::to_string(odd)});
+  if (partial)
+    note += FormatText(
+        Tr("%s: the manual is larger than the index reads, so only part of its pages are "
+           "listed\n"),
+        {program});
+  return note;
 }
 
 std::vector<std::string> PagesHoldingId(const ManualIndex& index, std::string_view id) {

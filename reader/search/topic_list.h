@@ -31,6 +31,11 @@ struct TopicListSummary {
 // text as blanks, so every place is one line that reads as it is.
 TopicListSummary WriteTopicList(const ManualIndex& index, std::ostream& out);
 
+// The lines on standard error that tell what a list left out (in the reader's language, each
+// beginning with `program`), or "" when it left out nothing but the template and the hidden.
+std::string TopicListNote(const TopicListSummary& summary, bool partial,
+                          const std::string& program);
+
 // The paths of the pages that hold an element with this id, hidden or not, by path.
 std::vector<std::string> PagesHoldingId(const ManualIndex& index, std::string_view id);
 
