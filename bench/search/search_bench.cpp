@@ -19,6 +19,7 @@
 #include "reader/search/search_query.h"
 #include "reader/search/shared_index.h"
 #include "reader/search/text_fold.h"
+#include "reader/search/topic_list.h"
 
 namespace {
 
@@ -279,6 +280,15 @@ void BM_GeneratedTopicsAndSearches(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) topic("method.m" + std::to_string(i % 12));
     for (const char* query : {"lock channel", "\"the vector\"", "memory"}) search(query);
     const std::size_t rss_after = RssBytes();
+    // Beside it, what each topic cost before the index was shared: an index of every page read
+    // in full for the one look-up.
+    start = std::chrono::steady_clock::now();
+    {
+      search::ManualIndex fresh(Folder());
+      fresh.Refresh();
+      benchmark::DoNotOptimize(search::PagesHoldingId(fresh, "method.m3"));
+    }
+    state.counters["unshared_topic_s"] = Seconds(std::chrono::steady_clock::now() - start);
     state.SetIterationTime(0.001);
     state.counters["rss_idle_MB"] = static_cast<double>(rss_idle) / 1e6;
     state.counters["rss_topic_MB"] = static_cast<double>(rss_topic) / 1e6;

@@ -250,9 +250,9 @@ std::string RenderResultsPage(const SearchResults& results, const ResultLinks& l
   if (!results.hits.empty() && (results.first > 0 || results.hits.size() < results.total)) {
     html += " ";
     // Translators: which results of all those found this page lists, as in "Results 101 to 200".
-    html += HtmlText(
-        Tr("Results %u to %u are shown."),
-        {std::to_string(results.first + 1), std::to_string(results.first + results.hits.size())});
+    html += HtmlText(Tr("Results %u to %u are shown."),
+                     {std::to_string(results.first + 1),
+                      std::to_string(results.first + results.hits.size())});
   }
   html += "</p>\n";
   if (!results.hits.empty()) {
