@@ -127,7 +127,7 @@ std::size_t PageCount() {
 
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    const std::filesystem::path root =
+    std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("search-bench-" + std::to_string(::getpid()));
     const char* const words[] = {"value",  "returns", "the",    "iterator", "slice",  "buffer",
                                  "option", "result",  "string", "panics",   "memory", "thread",
@@ -251,12 +251,12 @@ void BM_GeneratedTopicsAndSearches(benchmark::State& state) {
     };
     const auto topic = [&](const std::string& id) {
       wait_for([&](auto finished) {
-        shared.FindId(id, [finished](std::vector<std::string>) { finished(); });
+        shared.FindId(id, [finished](const std::vector<std::string>&) { finished(); });
       });
     };
     const auto search = [&](const std::string& query) {
       wait_for([&](auto finished) {
-        shared.Search(query, {}, [finished](search::SearchResults) { finished(); });
+        shared.Search(query, {}, [finished](const search::SearchResults&) { finished(); });
       });
     };
     const std::size_t rss_idle = RssBytes();

@@ -39,7 +39,7 @@ void SharedIndex::Search(std::string query, std::size_t from, Progress progress,
     results.pages_skipped = index_.SkippedCount();
     return results;
   };
-  request.work = [this, query, from, shared_done, nothing](const ManualIndex&) {
+  request.work = [this, query = std::move(query), from, shared_done, nothing](const ManualIndex&) {
     SearchResults results;
     try {
       results = index_.Search(query, from);

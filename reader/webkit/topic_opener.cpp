@@ -55,7 +55,7 @@ void Show(std::shared_ptr<FragmentLookup> lookup, std::string page) {
 }
 
 // Among the root's pages: those in no language folder first, preferring the root's start page.
-void LookInRoot(std::shared_ptr<FragmentLookup> lookup) {
+void LookInRoot(const std::shared_ptr<FragmentLookup>& lookup) {
   const Manual& manual = *lookup->manual;
   manual.RootIndex().FindId(lookup->fragment, [lookup](std::vector<std::string> paths) {
     const Manual& manual = *lookup->manual;
@@ -69,10 +69,10 @@ void LookInRoot(std::shared_ptr<FragmentLookup> lookup) {
 // The page that holds the id, in the reader's language first (preferring its start page), else
 // among the root's pages; looked up in the manual's one index on its own thread, which reads
 // only the pages' anchors when no search has read them yet, and keeps them for the next topic.
-void LookUp(std::shared_ptr<FragmentLookup> lookup) {
+void LookUp(const std::shared_ptr<FragmentLookup>& lookup) {
   const Manual& manual = *lookup->manual;
   if (manual.Language().empty()) {
-    LookInRoot(std::move(lookup));
+    LookInRoot(lookup);
     return;
   }
   manual.Index().FindId(lookup->fragment, [lookup](std::vector<std::string> paths) {
@@ -138,7 +138,7 @@ void OpenTopic(WebKitWebView* view, const std::string& topic) {
       lookup->topic = topic;
       lookup->fragment = target.fragment;
       lookup->manual = origin->SharedManual();
-      LookUp(std::move(lookup));
+      LookUp(lookup);
       return;
     }
   }
