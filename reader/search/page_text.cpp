@@ -102,8 +102,8 @@ class PageReader {
     element.flat = flat;
     if (flat) ++flat_;
     element.anchors_begin = page_.anchors.size();
-    AddAnchor(attributes, "id");
-    if (name == "a") AddAnchor(attributes, "name");
+    AddAnchor(name, attributes, "id");
+    if (name == "a") AddAnchor(name, attributes, "name");
     element.anchors_end = page_.anchors.size();
     if (hidden_ > 0) {
       ++hidden_;
@@ -240,6 +240,21 @@ class PageReader {
     return {reinterpret_cast<const char*>(from), now - last_};
   }
 
+  // The start tag the parser just reported, as written: from the last "<" and its name in the
+  // bytes since the last event (a comment or a doctype before it is not the tag's).
+  std::string_view StartTag(std::string_view element) const {
+    std::string_view raw = Raw();
+    for (std::size_t at = raw.rfind('<'); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : raw.rfind('<', at - 1)) {
+      const std::string_view tag = raw.substr(at + 1, element.size());
+      if (std::equal(tag.begin(), tag.end(), element.begin(), element.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+          }))
+        return raw.substr(at);
+    }
+    return raw;
+  }
+
   // A start tag inside <title>: libxml2 reports it before it takes the tag's closing ">" (or
   // "/>"), which then belongs to it.
   void TitleStartTag(std::string_view name) {
@@ -289,12 +304,12 @@ class PageReader {
                                      static_cast<std::uint32_t>(page_.body.size()));
   }
 
-  void AddAnchor(const xmlChar** attributes, std::string_view attribute) {
+  void AddAnchor(std::string_view element, const xmlChar** attributes, std::string_view attribute) {
     const char* id = Attribute(attributes, attribute);
     if (id == nullptr) return;
     // libxml2 ends a value at a reference to a control character ("a&#1;b" gives "a"): the page
     // has no such id, a browser's is another.
-    const bool cut = ValueRefersToControl(Raw(), attribute);
+    const bool cut = ValueRefersToControl(StartTag(element), attribute);
     if (*id == '\0' && !cut) return;
     if (!page_.anchors.empty() && anchor_spans_.back().first == page_.body.size() &&
         page_.anchors.back().id == id)

@@ -67,15 +67,16 @@ TEST(TopicList, NamesThePlacesAReaderCanBeTakenTo) {
        ""},
       {"an id the parser would cut at a control character", "<p id=\"ctl&#1;&#27;[31mred\">x</p>",
        "", 1},
+      {"a reference in hexadecimal, in a name", "<a name=\"x&#X1B;y\">x</a>", "", 1},
+      {"a reference before the tag is not the tag's",
+       "<!-- <p id=\"&#1;\"> --><p title=\"&#1;\" id=fine>x</p>", "#fine\tp.html\tx\n"},
       {"control characters and blanks in ids", "<p id=\"a\x1b[31mb\">x</p><p id=\"a b\">y</p>", "",
        2},
       {"ids up to 256 bytes, no longer", "<p id=" + long_id + ">x</p><p id=" + long_id + "m>y</p>",
        "#" + long_id + "\tp.html\tx\n", 1},
       {"bidirectional controls escaped", "<p id=\"bidi\u202eevil\">Text \u2067x\u2069 y</p>",
        "#bidi\\u202eevil\tp.html\tText \\u2067x\\u2069 y\n"},
-      {"control characters in a text are blanks",
-       "<pre id=p>a\u0085b</pre>",
-       "#p\tp.html\ta b\n"},
+      {"control characters in a text are blanks", "<pre id=p>a\u0085b</pre>", "#p\tp.html\ta b\n"},
   };
   for (const ListCase& c : cases) {
     HelpFolder help;
