@@ -224,6 +224,11 @@ class TopicTest(unittest.TestCase):
             shown(session, "b.html", "#gemeinsam")
             self.assertEqual([q for q in session.listener.reports("topic")
                               if q["page"] == "/a/longer.html"], [])
+            # The running viewer keeps its index of the ids and sees a page added since.
+            write_topic_page(session, "neu/seite.html", "neu-hier", title="New")
+            launch = session.start_viewer("#neu-hier")
+            self.assertEqual(launch.wait(EXIT_TIMEOUT), 0)
+            shown(session, "neu/seite.html", "#neu-hier")
 
     @unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
     def test_a_bare_fragment_finds_its_page_in_a_sphinx_manual(self):
