@@ -154,7 +154,7 @@ void MeasureSqlite(const search::ManualIndex& index, const fs::path& file,
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO pages VALUES (?, ?, ?)", -1, &insert, nullptr);
-  index.ForEachPage([&](const search::PageView& page) {
+  index.ForEachView([&](const search::PageView& page) {
     sqlite3_bind_text(insert, 1, page.path.data(), static_cast<int>(page.path.size()), nullptr);
     sqlite3_bind_text(insert, 2, page.title_folded.data(),
                       static_cast<int>(page.title_folded.size()), nullptr);
@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
   malloc_trim(0);
   // The page cache holds the file as it would once the manual was read before: the figures are
   // of a warm cache.
-  search::ManualIndex mapped(folder);
+  search::ManualIndex mapped(folder, {}, search::AnchorTexts::Kept, {prebuilt, ""});
   Measure("prebuilt: first search", [&] {
     mapped.Refresh();
     mapped.Search(queries[0]);

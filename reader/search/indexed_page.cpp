@@ -120,6 +120,17 @@ IndexedPage IndexPage(std::string path, PageText text, TextFolder& folder) {
     s->shrink_to_fit();
   page.checkpoints.shrink_to_fit();
   page.heading_spans.shrink_to_fit();
+  page.anchors.shrink_to_fit();
+  return page;
+}
+
+IndexedPage IndexAnchors(std::string path, PageText text) {
+  IndexedPage page;
+  page.depth = PageDepth::Anchors;
+  page.path = std::move(path);
+  page.path.shrink_to_fit();
+  page.anchors = std::move(text.anchors);
+  page.anchors.shrink_to_fit();
   return page;
 }
 

@@ -16,10 +16,15 @@
 
 namespace search {
 
+// What the index holds of a page: its anchors alone (what a topic needs), or everything a search
+// needs as well.
+enum class PageDepth : std::uint8_t { Anchors, Full };
+
 struct IndexedPage {
-  std::string path;   // within the manual's folder, '/' between folders
-  std::string title;  // its <title>, else its first heading, else its file name
-  std::string body;   // the visible text, one line per block
+  PageDepth depth = PageDepth::Full;  // Anchors: path and anchors only, the rest empty
+  std::string path;                   // within the manual's folder, '/' between folders
+  std::string title;                  // its <title>, else its first heading, else its file name
+  std::string body;                   // the visible text, one line per block
   std::string title_folded, body_folded;
   std::vector<FoldCheckpoint> checkpoints;  // of body_folded, to map it back onto body
   // Where the headings stand in body_folded: [begin, end), in order.
@@ -36,6 +41,8 @@ struct IndexedPage {
 };
 
 IndexedPage IndexPage(std::string path, PageText text, TextFolder& folder);
+// The page's path and anchors alone.
+IndexedPage IndexAnchors(std::string path, PageText text);
 
 // How well a page matches: the index ranks by these, in this order.
 struct PageMatch {

@@ -1,5 +1,6 @@
 #include "reader/search/manual_index.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,14 +53,38 @@ struct Found {
 
 using FileId = std::pair<dev_t, ino_t>;
 
-// Every page under `root` as the origin serves it: folders in order of depth, each folder's
-// entries by name, links followed, every folder entered once (which also ends loops) and every
-// file kept once, under the first path that reaches it.
-std::vector<Found> WalkManual(const fs::path& root, const std::atomic<bool>* cancel) {
+// The folders above `root`, to "/": a link to one of them would take the walk through the
+// manual's own folder again and far beyond it.
+std::set<FileId> FoldersAbove(const fs::path& root) {
+  std::set<FileId> above;
+  std::error_code error;
+  fs::path folder = fs::canonical(root, error);
+  if (error) return above;
+  while (folder.has_parent_path() && folder.parent_path() != folder) {
+    folder = folder.parent_path();
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) above.insert({info.st_dev, info.st_ino});
+  }
+  return above;
+}
+
+struct Walk {
   std::vector<Found> found;
+  bool capped = false;  // stopped at a cap: pages after these were not looked at
+};
+
+// Every page under `root` as the origin serves it: folders in order of depth, each folder's
+// entries by name, links followed except to the root's own folder or one above it, every folder
+// entered once (which also ends loops) and every file kept once, under the first path that
+// reaches it; until the pages or their bytes reach a cap.
+Walk WalkManual(const fs::path& root, const IndexLimits& limits, const std::atomic<bool>* cancel) {
+  Walk walk;
+  std::vector<Found>& found = walk.found;
   struct stat info {};
-  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return found;
-  std::set<FileId> folders{{info.st_dev, info.st_ino}}, files;
+  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return walk;
+  std::set<FileId> folders = FoldersAbove(root), files;
+  folders.insert({info.st_dev, info.st_ino});
+  std::size_t bytes = 0;
   std::deque<std::pair<fs::path, std::string>> queue{{root, ""}};
   while (!queue.empty()) {
     if (cancel && cancel->load()) break;
@@ -75,7 +100,13 @@ std::vector<Found> WalkManual(const fs::path& root, const std::atomic<bool>* can
     for (std::string& name : names) {
       fs::path file = folder / name;
       std::string path = prefix + name;
-      if (::stat(file.c_str(), &info) != 0) {
+      const bool stat_failed = ::stat(file.c_str(), &info) != 0;
+      if ((stat_failed || !S_ISDIR(info.st_mode)) && IsPageFileName(name) &&
+          found.size() >= limits.max_pages) {
+        walk.capped = true;
+        return walk;
+      }
+      if (stat_failed) {
         // A link to nothing, or a loop of links: a page that cannot be read.
         if (IsPageFileName(name)) found.push_back({std::move(path), std::move(file), {}});
         continue;
@@ -90,12 +121,24 @@ std::vector<Found> WalkManual(const fs::path& root, const std::atomic<bool>* can
         found.push_back({std::move(path), std::move(file), {}});  // a pipe, a device
         continue;
       }
-      if (files.insert({info.st_dev, info.st_ino}).second)
-        found.push_back({std::move(path), std::move(file), info});
+      if (!files.insert({info.st_dev, info.st_ino}).second) continue;
+      // A page too large to read (it is skipped) costs the reading nothing.
+      auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+      if (size > kMaxPageBytes) size = 0;
+      if (bytes + size > limits.max_bytes) {
+        walk.capped = true;
+        return walk;
+      }
+      bytes += size;
+      found.push_back({std::move(path), std::move(file), info});
     }
   }
-  return found;
+  return walk;
 }
+
+// The memory freed goes back to the system: the allocator keeps freed blocks of every reading
+// thread's arena otherwise, and a process that builds an index now and then grows with each.
+void GiveMemoryBack() { ::malloc_trim(0); }
 
 // A separator between a title's own words and the manual's: blanks around a dash, a bar, a
 // colon or the like.
@@ -261,15 +304,19 @@ bool IsPageFileName(const fs::path& name) {
   return ext == ".html" || ext == ".htm" || ext == ".xhtml";
 }
 
-ManualIndex::ManualIndex(fs::path folder)
+ManualIndex::ManualIndex(fs::path folder, IndexLimits limits, AnchorTexts anchor_texts,
+                         PrebuiltSource prebuilt)
     : folder_(std::move(folder)),
-      prebuilt_path_(PrebuiltIndexPathFor(folder_)),
+      limits_(limits),
+      anchor_texts_(anchor_texts),
+      prebuilt_source_(std::move(prebuilt)),
       folder_text_(std::make_unique<TextFolder>()) {}
-ManualIndex::ManualIndex(fs::path folder, fs::path prebuilt)
-    : folder_(std::move(folder)),
-      prebuilt_path_(std::move(prebuilt)),
-      folder_text_(std::make_unique<TextFolder>()) {}
-ManualIndex::~ManualIndex() = default;
+
+ManualIndex::~ManualIndex() {
+  if (entries_.empty()) return;
+  entries_.clear();
+  GiveMemoryBack();
+}
 
 ManualIndex::Stamp ManualIndex::StampOf(const struct stat& info) {
   const auto ns = [](const timespec& t) {
@@ -279,7 +326,8 @@ ManualIndex::Stamp ManualIndex::StampOf(const struct stat& info) {
 }
 
 bool ManualIndex::ReadPage(Job& job, TextFolder& folder, Budget& budget,
-                           const std::atomic<bool>* cancel) {
+                           const std::atomic<bool>* cancel, PageDepth depth,
+                           AnchorTexts anchor_texts) {
   // Opened without waiting, and read only if it is still a regular file.
   const RegularFile file(job.file.c_str());
   if (!file) return true;
@@ -293,20 +341,26 @@ bool ManualIndex::ReadPage(Job& job, TextFolder& folder, Budget& budget,
       {.cancel = cancel}, &fault);
   budget.Give(size);
   if (!text) return fault != PageFault::Cancelled;
-  job.page = IndexPage(job.path, std::move(*text), folder);
+  if (anchor_texts == AnchorTexts::Dropped)
+    for (PageAnchor& anchor : text->anchors) std::string().swap(anchor.text);
+  job.page = depth == PageDepth::Full ? IndexPage(job.path, std::move(*text), folder)
+                                      : IndexAnchors(job.path, std::move(*text));
   return true;
 }
 
-void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* cancel) {
-  // What the folder holds now, and which of it the index does not know as it is.
+void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* cancel,
+                          PageDepth depth) {
+  // What the folder holds now, and which of it the index does not know as it is, or knows less
+  // deeply than asked for.
   std::vector<Job> jobs;
   std::map<std::string, Entry> kept;
-  std::vector<Found> pages = WalkManual(folder_, cancel);
+  Walk walk = WalkManual(folder_, limits_, cancel);
   if (cancel && cancel->load()) return;  // a walk cut short would forget pages
-  if (!prebuilt_path_.empty()) {
+  partial_ = walk.capped;
+  if (!prebuilt_source_.file.empty()) {
     std::vector<PageStamp> stamps;
-    stamps.reserve(pages.size());
-    for (const Found& page : pages) {
+    stamps.reserve(walk.found.size());
+    for (const Found& page : walk.found) {
       PageStamp stamp{.path = page.path};
       if (page.info) {
         const Stamp own = StampOf(*page.info);
@@ -316,24 +370,27 @@ void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* can
     }
     if (UsePrebuiltFor(stamps)) return;
   }
-  for (Found& page : pages) {
+  for (Found& page : walk.found) {
     if (!page.info) {
       kept.emplace(std::move(page.path), Entry{});
       continue;
     }
     const Stamp stamp = StampOf(*page.info);
     const auto known = entries_.find(page.path);
-    if (known != entries_.end() && known->second.stamp == stamp) {
+    if (known != entries_.end() && known->second.stamp == stamp &&
+        (!known->second.page || known->second.page->depth >= depth)) {
       kept.emplace(page.path, std::move(known->second));
       continue;
     }
     jobs.push_back({std::move(page.path), std::move(page.file), stamp, std::nullopt});
   }
+  const bool dropped = kept.size() + jobs.size() < entries_.size();
   entries_ = std::move(kept);
-  if (!jobs.empty()) ReadJobs(jobs, progress, cancel);
+  if (!jobs.empty()) ReadJobs(jobs, progress, cancel, depth);
+  if (!jobs.empty() || dropped) GiveMemoryBack();
   std::vector<std::string_view> titles;
   for (const auto& [path, entry] : entries_)
-    if (entry.page) titles.push_back(entry.page->title);
+    if (entry.page && entry.page->depth == PageDepth::Full) titles.push_back(entry.page->title);
   title_affix_ = SharedTitleAffix(titles);
 }
 
@@ -343,19 +400,20 @@ bool ManualIndex::UsePrebuiltFor(const std::vector<PageStamp>& pages) {
   const auto say = [&](const std::string& why) {
     std::fprintf(stderr,
                  "%s: the prebuilt index %s is not used (%s); the manual's pages are read\n",
-                 program_invocation_short_name, prebuilt_path_.c_str(), why.c_str());
+                 program_invocation_short_name, prebuilt_source_.file.c_str(), why.c_str());
   };
   if (prebuilt_) {
     if (prebuilt_->Matches(pages)) return true;
     prebuilt_.reset();
     say("the manual changed since it was opened");
-    prebuilt_path_.clear();
+    prebuilt_source_ = {};
     return false;
   }
   if (prebuilt_tried_) return false;
   prebuilt_tried_ = true;
   std::string error;
-  std::unique_ptr<PrebuiltIndex> index = PrebuiltIndex::Open(prebuilt_path_, &error);
+  std::unique_ptr<PrebuiltIndex> index =
+      PrebuiltIndex::Open(prebuilt_source_.file, prebuilt_source_.prefix, &error);
   if (!index) {
     if (!error.empty()) say(error);
     return false;
@@ -375,23 +433,25 @@ bool ManualIndex::UsePrebuiltFor(const std::vector<PageStamp>& pages) {
 
 bool ManualIndex::WritePrebuilt(const fs::path& file, std::string* error) const {
   if (prebuilt_) {
-    // What it holds is a file already: write it again as it is.
-    std::error_code failed;
-    fs::copy_file(prebuilt_path_, file, fs::copy_options::overwrite_existing, failed);
-    if (failed && error) *error = failed.message();
-    return !failed;
+    if (error) *error = "the index is a prebuilt one already";
+    return false;
   }
   std::vector<PrebuiltPage> pages;
   pages.reserve(entries_.size());
-  for (const auto& [path, entry] : entries_)
+  for (const auto& [path, entry] : entries_) {
+    if (entry.page && entry.page->depth != PageDepth::Full) {
+      if (error) *error = "the pages were not read in full";
+      return false;
+    }
     pages.push_back({{path, entry.stamp != Stamp{}, static_cast<std::uint64_t>(entry.stamp.size),
                       entry.stamp.modified_ns},
                      entry.page ? &*entry.page : nullptr});
+  }
   return WritePrebuiltIndex(pages, file, error);
 }
 
 void ManualIndex::ReadJobs(std::vector<Job>& jobs, const Progress& progress,
-                           const std::atomic<bool>* cancel) {
+                           const std::atomic<bool>* cancel, PageDepth depth) {
   // The first report comes before any page is read: the reader sees at once how many there are,
   // and a cancel given then reads none.
   if (progress) progress(0, jobs.size());
@@ -407,7 +467,7 @@ void ManualIndex::ReadJobs(std::vector<Job>& jobs, const Progress& progress,
     TextFolder folder;
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       if (cancel && cancel->load()) break;
-      if (!ReadPage(jobs[i], folder, budget, cancel)) break;
+      if (!ReadPage(jobs[i], folder, budget, cancel, depth, anchor_texts_)) break;
       {
         const std::lock_guard lock(mutex);
         read[i] = true;
@@ -439,6 +499,7 @@ SearchResults ManualIndex::Search(std::string_view text, std::size_t from, std::
   results.query = std::string(text);
   results.pages_searched = PageCount();
   results.pages_skipped = SkippedCount();
+  results.partial = partial_;
   const SearchQuery query = ParseQuery(text, *folder_text_);
   results.query_shortened = query.shortened;
   if (query.empty()) return results;
@@ -449,7 +510,7 @@ SearchResults ManualIndex::Search(std::string_view text, std::size_t from, std::
   } else {
     read.reserve(entries_.size());
     for (const auto& [path, entry] : entries_)
-      if (entry.page) read.emplace_back(*entry.page);
+      if (entry.page && entry.page->depth == PageDepth::Full) read.emplace_back(*entry.page);
     pages = read;
   }
   std::vector<std::pair<PageMatch, PageView>> matches =
@@ -477,14 +538,19 @@ SearchResults ManualIndex::Search(std::string_view text, std::size_t from, std::
   return results;
 }
 
-void ManualIndex::ForEachPage(const std::function<void(const PageView&)>& visit) const {
-  if (prebuilt_) {
-    for (const PageView& page : prebuilt_->Pages()) visit(page);
-    prebuilt_->ReleaseAll();
-    return;
-  }
+void ManualIndex::ForEachPage(const std::function<void(const IndexedPage&)>& visit) const {
   for (const auto& [path, entry] : entries_)
     if (entry.page) visit(*entry.page);
+}
+
+void ManualIndex::ForEachView(const std::function<void(const PageView&)>& visit) const {
+  if (!prebuilt_) {
+    ForEachPage(visit);
+    return;
+  }
+  for (const PageView& page : prebuilt_->Pages()) visit(page);
+  // What the visit read of the file goes back to the system's file cache.
+  prebuilt_->ReleaseAll();
 }
 
 std::size_t ManualIndex::PageCount() const {

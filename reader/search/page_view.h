@@ -17,26 +17,39 @@ namespace search {
 
 struct IndexedPage;
 
+// An anchor as a page view gives it (PageAnchor says what each part is).
+struct AnchorView {
+  std::string_view id, text;
+  bool listed = true;
+  bool cut = false;
+};
+
 // A page's anchors: those of a page read here, or a prebuilt index's packed list (for each anchor
-// its id's length, the id, its text's length and the text, lengths as 32-bit numbers in the
-// machine's order). A packed list that runs past its end stops there.
+// a byte of flags, 1 listed and 2 cut, then its id's length, the id, its text's length and the
+// text, lengths as 32-bit numbers in the machine's order). A packed list that runs past its end
+// stops there.
 class AnchorList {
  public:
+  enum Flags : std::uint8_t { kListed = 1, kCut = 2 };
+
   AnchorList() = default;
   explicit AnchorList(std::span<const PageAnchor> anchors) : read_(anchors) {}
   explicit AnchorList(std::string_view packed) : packed_(packed), is_packed_(true) {}
 
-  // Calls visit(id, text) for each anchor in the page's order.
+  // Calls visit(const AnchorView&) for each anchor in the page's order.
   template <typename Visit>
   void ForEach(Visit&& visit) const {
     if (!is_packed_) {
-      for (const PageAnchor& anchor : read_) visit(std::string_view(anchor.id), anchor.text);
+      for (const PageAnchor& anchor : read_)
+        visit(AnchorView{anchor.id, anchor.text, anchor.listed, anchor.cut});
       return;
     }
-    for (std::string_view rest = packed_;;) {
-      std::string_view id, text;
-      if (!TakePacked(rest, id) || !TakePacked(rest, text)) return;
-      visit(id, text);
+    for (std::string_view rest = packed_; !rest.empty();) {
+      const auto flags = static_cast<std::uint8_t>(rest.front());
+      rest.remove_prefix(1);
+      AnchorView anchor{{}, {}, (flags & kListed) != 0, (flags & kCut) != 0};
+      if (!TakePacked(rest, anchor.id) || !TakePacked(rest, anchor.text)) return;
+      visit(anchor);
     }
   }
 

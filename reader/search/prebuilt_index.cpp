@@ -94,7 +94,8 @@ fs::path PrebuiltIndexPathFor(const fs::path& folder) {
   return plain.parent_path() / (plain.filename().string() + ".index");
 }
 
-std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Parse(std::string_view bytes, std::string* error) {
+std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Parse(std::string_view bytes, std::string* error,
+                                                    std::string_view prefix) {
   if (error) error->clear();
   FileHeader header{};
   if (bytes.size() < sizeof header) {
@@ -160,10 +161,32 @@ std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Parse(std::string_view bytes, std:
     }
     index->stamps_.push_back(stamp);
   }
+  if (!prefix.empty()) index->KeepFolder(prefix);
   return index;
 }
 
-std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Open(const fs::path& file, std::string* error) {
+void PrebuiltIndex::KeepFolder(std::string_view prefix) {
+  // The paths are in order, so the folder's pages are next to each other.
+  const auto in_folder = [&](std::string_view path) { return path.starts_with(prefix); };
+  std::vector<PageView> pages;
+  for (PageView page : pages_)
+    if (in_folder(page.path)) {
+      page.path.remove_prefix(prefix.size());
+      pages.push_back(page);
+    }
+  std::vector<PageStamp> stamps;
+  for (PageStamp stamp : stamps_)
+    if (in_folder(stamp.path)) {
+      stamp.path.remove_prefix(prefix.size());
+      stamps.push_back(stamp);
+    }
+  skipped_ = stamps.size() - pages.size();
+  pages_ = std::move(pages);
+  stamps_ = std::move(stamps);
+}
+
+std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Open(const fs::path& file, std::string_view prefix,
+                                                   std::string* error) {
   if (error) error->clear();
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
@@ -182,7 +205,7 @@ std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Open(const fs::path& file, std::st
     if (mapping == MAP_FAILED) {
       Refuse(error, std::strerror(errno));
     } else {
-      index = Parse({static_cast<const char*>(mapping), size}, error);
+      index = Parse({static_cast<const char*>(mapping), size}, error, prefix);
       if (index)
         index->mapping_ = mapping;
       else

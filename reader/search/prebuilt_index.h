@@ -30,6 +30,14 @@ struct IndexedPage;
 // Where the prebuilt index of the manual in `folder` lies: "Help.index" beside "Help".
 std::filesystem::path PrebuiltIndexPathFor(const std::filesystem::path& folder);
 
+// Where the prebuilt index of a folder's pages may lie: the file, and the folder's path within
+// the folder the file was written of, with its "/" ("de/" for the pages of Help/de/ in
+// Help.index), empty for that folder itself. Without a file none is looked for.
+struct PrebuiltSource {
+  std::filesystem::path file;
+  std::string prefix;
+};
+
 // A page of the manual as the walk finds it, for the check.
 struct PageStamp {
   std::string_view path;  // within the manual's folder
@@ -51,12 +59,15 @@ bool WritePrebuiltIndex(std::span<const PrebuiltPage> pages, const std::filesyst
 
 class PrebuiltIndex {
  public:
-  // The index in `file`, mapped; nullptr when there is none (`error` left empty) or when it is
-  // refused (`error` says why).
-  static std::unique_ptr<PrebuiltIndex> Open(const std::filesystem::path& file, std::string* error);
+  // The index in `file`, mapped, of the pages whose paths begin with `prefix` (which their paths
+  // leave out); nullptr when there is none (`error` left empty) or when it is refused (`error`
+  // says why).
+  static std::unique_ptr<PrebuiltIndex> Open(const std::filesystem::path& file,
+                                             std::string_view prefix, std::string* error);
   // The index in `bytes`, which the caller keeps alive (for tests and the fuzzer); nullptr, with
   // the reason, when it is refused.
-  static std::unique_ptr<PrebuiltIndex> Parse(std::string_view bytes, std::string* error);
+  static std::unique_ptr<PrebuiltIndex> Parse(std::string_view bytes, std::string* error,
+                                              std::string_view prefix = {});
 
   ~PrebuiltIndex();
   PrebuiltIndex(const PrebuiltIndex&) = delete;
@@ -84,6 +95,8 @@ class PrebuiltIndex {
 
  private:
   PrebuiltIndex() = default;
+  // Keeps only the pages under `prefix`, by their paths within it.
+  void KeepFolder(std::string_view prefix);
 
   void* mapping_ = nullptr;  // munmap'd at the end when set
   std::string_view bytes_;

@@ -61,7 +61,8 @@ struct PageRecord {
   Piece title, body, title_folded, body_folded;
   Piece checkpoints;    // FoldCheckpoint {u32 source, u32 folded}, in order of both
   Piece heading_spans;  // {u32 begin, u32 end} in body_folded, in order
-  Piece anchors;        // anchor_count times: u32 id length, id, u32 text length, text
+  Piece anchors;  // anchor_count times: u8 flags (1 listed, 2 cut), u32 id length, id, u32 text
+                  // length, text
 };
 static_assert(sizeof(PageRecord) == 152);
 

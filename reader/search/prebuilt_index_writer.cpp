@@ -105,6 +105,8 @@ void PutData(std::span<const PrebuiltPage> pages, std::vector<PageRecord>& recor
     if (const IndexedPage* page = pages[i].page) {
       packed.clear();
       for (const PageAnchor& anchor : page->anchors) {
+        packed.push_back(static_cast<char>((anchor.listed ? AnchorList::kListed : 0) |
+                                           (anchor.cut ? AnchorList::kCut : 0)));
         PutLength(packed, anchor.id.size());
         packed += anchor.id;
         PutLength(packed, anchor.text.size());

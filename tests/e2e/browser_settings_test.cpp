@@ -10,6 +10,7 @@
 #include "platform/core/application.h"
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_backend.h"
+#include "reader/manual.h"
 #include "reader/webkit/reader_shell.h"
 #include "window/Unit1.h"
 
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
       &argc, &argv,
       {.programName = "manual-viewer",
        .applicationId = {},
-       .browserShell = MakeReaderShell(PageNetwork::kNone, HelpFolderBesideExecutable())});
+       .browserShell = MakeReaderShell(PageNetwork::kNone,
+                                       std::make_shared<const Manual>(Manual::BesideExecutable(
+                                           ReadExecutablePath(), ReaderLanguages())))});
   const int result = RUN_ALL_TESTS();
   backend.reset();
   return result;

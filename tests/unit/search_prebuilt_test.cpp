@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,13 @@ class Bundle {
     ASSERT_TRUE(index.WritePrebuilt(index_file(), &error)) << error;
   }
 
+  // An index of the bundle's pages (or of its folder `prefix`, "de/") that takes the prebuilt
+  // index when it matches, as the viewer's do.
+  std::unique_ptr<ManualIndex> Mapped(const std::string& prefix = "") const {
+    return std::make_unique<ManualIndex>(help() / prefix, IndexLimits{}, AnchorTexts::Kept,
+                                         PrebuiltSource{index_file(), prefix});
+  }
+
   std::string IndexBytes() const {
     std::ifstream in(index_file(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -123,7 +131,8 @@ TEST(PrebuiltIndex, AnswersEveryQueryAndTopicAsThePagesDo) {
   bundle.WriteIndex();
   ManualIndex live(bundle.help(), {});
   live.Refresh();
-  ManualIndex mapped(bundle.help());
+  const auto mapped_owner = bundle.Mapped();
+  ManualIndex& mapped = *mapped_owner;
   EXPECT_EQ(RefreshSaying(mapped), "");
   ASSERT_TRUE(mapped.UsesPrebuilt());
   EXPECT_EQ(mapped.PageCount(), 4u);
@@ -137,6 +146,23 @@ TEST(PrebuiltIndex, AnswersEveryQueryAndTopicAsThePagesDo) {
   EXPECT_EQ(Shown(mapped, "printing", 2), Shown(live, "printing", 2));
   EXPECT_EQ(Topics(mapped), Topics(live));
   EXPECT_NE(Topics(mapped).find("#paper\tprint/Printing.HTM\tPaper sizes"), std::string::npos);
+}
+
+TEST(PrebuiltIndex, ALanguageFolderUsesItsPartOfTheWholeFoldersIndex) {
+  Bundle bundle;
+  bundle.Write("de/index.html", "<title>Start</title><p id=drucken>Drucken, Stra\u00dfe.</p>");
+  bundle.Write("de/teil/seite.html", "<title>Seite</title><p>Noch einmal drucken.</p>");
+  bundle.WriteIndex();
+  ManualIndex live(bundle.help() / "de");
+  live.Refresh();
+  const auto mapped = bundle.Mapped("de/");
+  EXPECT_EQ(RefreshSaying(*mapped), "");
+  ASSERT_TRUE(mapped->UsesPrebuilt());
+  EXPECT_EQ(mapped->PageCount(), 2u);
+  for (const char* query : {"drucken", "strasse", "printing"})
+    EXPECT_EQ(Shown(*mapped, query), Shown(live, query)) << query;
+  EXPECT_EQ(Topics(*mapped), Topics(live));
+  EXPECT_EQ(PagesHoldingId(*mapped, "drucken"), std::vector<std::string>{"index.html"});
 }
 
 TEST(PrebuiltIndex, IsWrittenOverAnOldOneAndNeverLeavesAPartOfItself) {
@@ -169,7 +195,8 @@ TEST(PrebuiltIndex, PageTimesKeptToTheSecondStillMatch) {
     const timespec times[2] = {{info.st_atim.tv_sec, 0}, {info.st_mtim.tv_sec, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), times, 0), 0);
   }
-  ManualIndex mapped(bundle.help());
+  const auto mapped_owner = bundle.Mapped();
+  ManualIndex& mapped = *mapped_owner;
   EXPECT_EQ(RefreshSaying(mapped), "");
   EXPECT_TRUE(mapped.UsesPrebuilt());
 }
@@ -208,7 +235,8 @@ TEST(PrebuiltIndex, AChangedManualMakesItStaleAndThePagesAreRead) {
     Bundle bundle;
     bundle.WriteIndex();
     change.make(bundle);
-    ManualIndex index(bundle.help());
+    const auto index_owner = bundle.Mapped();
+    ManualIndex& index = *index_owner;
     const std::string said = RefreshSaying(index);
     EXPECT_FALSE(index.UsesPrebuilt()) << change.what;
     EXPECT_EQ(Lines(said), 1u) << change.what << ": " << said;
@@ -225,7 +253,8 @@ TEST(PrebuiltIndex, AChangedManualMakesItStaleAndThePagesAreRead) {
 TEST(PrebuiltIndex, AManualThatChangesWhileOpenStopsUsingIt) {
   Bundle bundle;
   bundle.WriteIndex();
-  ManualIndex index(bundle.help());
+  const auto index_owner = bundle.Mapped();
+  ManualIndex& index = *index_owner;
   index.Refresh();
   ASSERT_TRUE(index.UsesPrebuilt());
   EXPECT_EQ(index.Search("zzyzzx").total, 0u);
@@ -299,9 +328,10 @@ TEST(PrebuiltIndex, ADamagedFileIsRefusedAndThePagesAreRead) {
     damage.make(bytes);
     bundle.SetIndexBytes(bytes);
     std::string error;
-    EXPECT_EQ(PrebuiltIndex::Open(bundle.index_file(), &error), nullptr) << damage.what;
+    EXPECT_EQ(PrebuiltIndex::Open(bundle.index_file(), "", &error), nullptr) << damage.what;
     EXPECT_FALSE(error.empty()) << damage.what;
-    ManualIndex index(bundle.help());
+    const auto index_owner = bundle.Mapped();
+    ManualIndex& index = *index_owner;
     const std::string said = RefreshSaying(index);
     EXPECT_FALSE(index.UsesPrebuilt()) << damage.what;
     EXPECT_EQ(Lines(said), 1u) << damage.what << ": " << said;
@@ -309,7 +339,8 @@ TEST(PrebuiltIndex, ADamagedFileIsRefusedAndThePagesAreRead) {
   }
   // No file at all is no fault: nothing is said.
   fs::remove(bundle.index_file());
-  ManualIndex index(bundle.help());
+  const auto index_owner = bundle.Mapped();
+  ManualIndex& index = *index_owner;
   EXPECT_EQ(RefreshSaying(index), "");
   EXPECT_EQ(Shown(index, "printing"), Shown(live, "printing"));
 }
