@@ -178,6 +178,8 @@ search::SharedIndex& Manual::Index() const { return indexes_->Of(PagesFolder());
 
 search::SharedIndex& Manual::RootIndex() const { return indexes_->Of(folder_); }
 
+void Manual::StopIndexes() const { indexes_->StopAll(); }
+
 std::string Manual::StartPageInPages() const {
   return language_.empty() ? start_page_ : start_page_.substr(language_.size() + 1);
 }

@@ -67,6 +67,9 @@ class Manual {
   // The index of the whole Help folder, for a topic the reader's language folder lacks; the same
   // as Index() in a manual without language folders.
   search::SharedIndex& RootIndex() const;
+  // Ends the indexes' threads at once; what is asked of them later is never answered. For the
+  // program's end, whoever else still holds the manual.
+  void StopIndexes() const;
 
  private:
   std::string folder_;

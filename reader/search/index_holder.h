@@ -23,10 +23,14 @@ class IndexHolder {
   // any thread.
   SharedIndex& Of(const std::filesystem::path& folder);
 
+  // Stops every index's thread (SharedIndex::Stop); an index made after it is stopped at once.
+  void StopAll();
+
  private:
   IndexLimits limits_;
   AnchorTexts anchor_texts_;
   std::mutex mutex_;
+  bool stopped_ = false;
   std::map<std::string, std::unique_ptr<SharedIndex>> indexes_;
 };
 
