@@ -149,8 +149,10 @@ const std::filesystem::path& Folder() {
           "<h1 id=top>Struct item" +
           std::to_string(p) + "<a class=anchor href=\"#top\">\u00a7</a></h1>";
       for (int s = 0; s < 12; ++s) {
-        html += "<section id=\"method.m" + std::to_string(s) + "\"><h4 class=code-header>pub fn m" +
-                std::to_string(s) + "(&amp;self) -&gt; usize</h4></section><div class=docblock><p>";
+        // Each method's id is on one page in a thousand, as a method's name is on a few types.
+        html += "<section id=\"method.m" + std::to_string(s) + "-" + std::to_string(p % 1000) +
+                "\"><h4 class=code-header>pub fn m" + std::to_string(s) +
+                "(&amp;self) -&gt; usize</h4></section><div class=docblock><p>";
         for (int w = 0; w < 40; ++w) html += std::string(word()) + " ";
         html += "</p></div>";
       }
@@ -303,9 +305,10 @@ void TopicsAndSearches(benchmark::State& state, const std::filesystem::path& fol
   }
 }
 void BM_GeneratedTopicsAndSearches(benchmark::State& state) {
-  TopicsAndSearches(state, Folder(),
-                    {{"method.m3", "method.m4", "method.m5", "method.m0", "top", "method.m11"},
-                     {"capacity iterator", "panics", "lock channel", "\"the vector\"", "memory"}});
+  TopicsAndSearches(
+      state, Folder(),
+      {{"method.m3-7", "method.m4-999", "method.m5-0", "method.m0-500", "top", "method.m11-1"},
+       {"capacity iterator", "panics", "lock channel", "\"the vector\"", "memory"}});
 }
 BENCHMARK(BM_GeneratedTopicsAndSearches)->UseManualTime()->Iterations(1);
 
