@@ -136,5 +136,9 @@ int main(int argc, char** argv) {
   PrepareForSessionBus(options);
   PrepareTopicService(manual->BusName(options.applicationId));
   auto backend = MakeGtkBackend(&argc, &argv, options);
-  return RunViewer(*backend, std::move(args), launch, *manual, MV_CAPTION);
+  const int code = RunViewer(*backend, std::move(args), launch, *manual, MV_CAPTION);
+  // The manual's index stops reading, in the middle of a page too, before the program's own
+  // ending begins: its thread may not outlast what it uses.
+  manual->StopIndexes();
+  return code;
 }

@@ -184,6 +184,8 @@ search::PrebuiltSource Manual::Prebuilt() const {
   return {search::PrebuiltIndexPathFor(folder_), language_.empty() ? "" : language_ + "/"};
 }
 
+void Manual::StopIndexes() const { indexes_->StopAll(); }
+
 std::string Manual::StartPageInPages() const {
   return language_.empty() ? start_page_ : start_page_.substr(language_.size() + 1);
 }

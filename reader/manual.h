@@ -70,6 +70,9 @@ class Manual {
   // Where the prebuilt index of PagesFolder()'s pages may lie: in Help.index beside the Help
   // folder, which holds the whole folder's (reader/search/prebuilt_index.h).
   search::PrebuiltSource Prebuilt() const;
+  // Ends the indexes' threads at once; what is asked of them later is never answered. For the
+  // program's end, whoever else still holds the manual.
+  void StopIndexes() const;
 
  private:
   std::string folder_;

@@ -149,8 +149,10 @@ const std::filesystem::path& Folder() {
           "<h1 id=top>Struct item" +
           std::to_string(p) + "<a class=anchor href=\"#top\">\u00a7</a></h1>";
       for (int s = 0; s < 12; ++s) {
-        html += "<section id=\"method.m" + std::to_string(s) + "\"><h4 class=code-header>pub fn m" +
-                std::to_string(s) + "(&amp;self) -&gt; usize</h4></section><div class=docblock><p>";
+        // Each method's id is on one page in a thousand, as a method's name is on a few types.
+        html += "<section id=\"method.m" + std::to_string(s) + "-" + std::to_string(p % 1000) +
+                "\"><h4 class=code-header>pub fn m" + std::to_string(s) +
+                "(&amp;self) -&gt; usize</h4></section><div class=docblock><p>";
         for (int w = 0; w < 40; ++w) html += std::string(word()) + " ";
         html += "</p></div>";
       }
@@ -240,10 +242,15 @@ BENCHMARK(BM_GeneratedIndexMemory)
 // Context help on the shared index: the first bare "#id" (the pages' anchors read), one after it
 // (the folder looked at again, nothing read), and the process's memory once the first topic and
 // the first search are done, then after twenty more topics and three more searches.
-void BM_GeneratedTopicsAndSearches(benchmark::State& state) {
-  Folder();
+struct Asks {
+  std::vector<std::string> ids;      // three at least
+  std::vector<std::string> queries;  // five
+};
+
+void TopicsAndSearches(benchmark::State& state, const std::filesystem::path& folder,
+                       const Asks& asks) {
   for (auto _ : state) {
-    search::SharedIndex shared(Folder(), {}, search::AnchorTexts::Dropped);
+    search::SharedIndex shared(folder, {}, search::AnchorTexts::Dropped);
     const auto wait_for = [](auto&& ask) {
       std::promise<void> done;
       ask([&done] { done.set_value(); });
@@ -261,32 +268,32 @@ void BM_GeneratedTopicsAndSearches(benchmark::State& state) {
     };
     const std::size_t rss_idle = RssBytes();
     auto start = std::chrono::steady_clock::now();
-    topic("method.m3");
+    topic(asks.ids[0]);
     state.counters["first_topic_s"] = Seconds(std::chrono::steady_clock::now() - start);
     start = std::chrono::steady_clock::now();
-    topic("method.m4");
+    topic(asks.ids[1]);
     state.counters["later_topic_s"] = Seconds(std::chrono::steady_clock::now() - start);
     const std::size_t rss_topic = RssBytes();
     start = std::chrono::steady_clock::now();
-    search("capacity iterator");
+    search(asks.queries[0]);
     state.counters["first_search_s"] = Seconds(std::chrono::steady_clock::now() - start);
     start = std::chrono::steady_clock::now();
-    search("panics");
+    search(asks.queries[1]);
     state.counters["later_search_s"] = Seconds(std::chrono::steady_clock::now() - start);
     start = std::chrono::steady_clock::now();
-    topic("method.m5");
+    topic(asks.ids[2]);
     state.counters["topic_after_search_s"] = Seconds(std::chrono::steady_clock::now() - start);
     const std::size_t rss_then = RssBytes();
-    for (int i = 0; i < 20; ++i) topic("method.m" + std::to_string(i % 12));
-    for (const char* query : {"lock channel", "\"the vector\"", "memory"}) search(query);
+    for (std::size_t i = 0; i < 20; ++i) topic(asks.ids[i % asks.ids.size()]);
+    for (std::size_t i = 2; i < 5; ++i) search(asks.queries[i]);
     const std::size_t rss_after = RssBytes();
     // Beside it, what each topic cost before the index was shared: an index of every page read
     // in full for the one look-up.
     start = std::chrono::steady_clock::now();
     {
-      search::ManualIndex fresh(Folder());
+      search::ManualIndex fresh(folder);
       fresh.Refresh();
-      benchmark::DoNotOptimize(search::PagesHoldingId(fresh, "method.m3"));
+      benchmark::DoNotOptimize(search::PagesHoldingId(fresh, asks.ids[0]));
     }
     state.counters["unshared_topic_s"] = Seconds(std::chrono::steady_clock::now() - start);
     state.SetIterationTime(0.001);
@@ -297,7 +304,26 @@ void BM_GeneratedTopicsAndSearches(benchmark::State& state) {
     state.counters["rss_growth"] = static_cast<double>(rss_after) / static_cast<double>(rss_then);
   }
 }
+void BM_GeneratedTopicsAndSearches(benchmark::State& state) {
+  TopicsAndSearches(
+      state, Folder(),
+      {{"method.m3-7", "method.m4-999", "method.m5-0", "method.m0-500", "top", "method.m11-1"},
+       {"capacity iterator", "panics", "lock channel", "\"the vector\"", "memory"}});
+}
 BENCHMARK(BM_GeneratedTopicsAndSearches)->UseManualTime()->Iterations(1);
+
+// The same on the real manual of the benchmarks above (Python's documentation by default).
+void BM_RealTopicsAndSearches(benchmark::State& state) {
+  if (!std::filesystem::is_directory(ManualFolder())) {
+    state.SkipWithError("no manual: install python3-doc or set MV_SEARCH_MANUAL");
+    return;
+  }
+  TopicsAndSearches(
+      state, ManualFolder(),
+      {{"module-os", "subprocess.run", "os.path.join", "module-asyncio"},
+       {"subprocess timeout", "the", "\"context manager\"", "asyncio event loop", "zzzyzzy"}});
+}
+BENCHMARK(BM_RealTopicsAndSearches)->UseManualTime()->Iterations(1);
 
 }  // namespace generated
 

@@ -24,10 +24,14 @@ class IndexHolder {
   // `prebuilt` is where its prebuilt index may lie, taken at that first call.
   SharedIndex& Of(const std::filesystem::path& folder, PrebuiltSource prebuilt = {});
 
+  // Stops every index's thread (SharedIndex::Stop); an index made after it is stopped at once.
+  void StopAll();
+
  private:
   IndexLimits limits_;
   AnchorTexts anchor_texts_;
   std::mutex mutex_;
+  bool stopped_ = false;
   std::map<std::string, std::unique_ptr<SharedIndex>> indexes_;
 };
 

@@ -11,18 +11,24 @@ SharedIndex::SharedIndex(std::filesystem::path folder, IndexLimits limits, Ancho
     : index_(std::move(folder), limits, anchor_texts, std::move(prebuilt)),
       thread_([this] { Run(); }) {}
 
-SharedIndex::~SharedIndex() {
+SharedIndex::~SharedIndex() { Stop(); }
+
+void SharedIndex::Stop() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
+    requests_.clear();
   }
   wake_.notify_all();
-  thread_.join();
+  if (thread_.get_id() == std::this_thread::get_id()) return;  // asked by a callback of its own
+  const std::lock_guard lock(joining_);
+  if (thread_.joinable()) thread_.join();
 }
 
 void SharedIndex::Queue(Request request) {
   {
     const std::lock_guard lock(mutex_);
+    if (stopping_) return;
     requests_.push_back(std::move(request));
   }
   wake_.notify_all();

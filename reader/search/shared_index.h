@@ -37,6 +37,10 @@ class SharedIndex {
   SharedIndex(const SharedIndex&) = delete;
   SharedIndex& operator=(const SharedIndex&) = delete;
 
+  // Stops reading pages and ends the thread at once; requests waiting or asked for later never
+  // call back. The destructor does it too.
+  void Stop();
+
   // Queues a search for the first page of results (or the page of results from place `from`).
   void Search(std::string query, Progress progress, Done done) {
     Search(std::move(query), 0, std::move(progress), std::move(done));
@@ -67,6 +71,7 @@ class SharedIndex {
   std::condition_variable wake_;
   std::deque<Request> requests_;
   std::atomic<bool> stopping_{false};
+  std::mutex joining_;  // one Stop joins the thread
   std::thread thread_;  // last: starts once everything it uses exists
 };
 

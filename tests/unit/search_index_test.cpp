@@ -429,12 +429,32 @@ TEST(SharedIndex, TopicsAndSearchesShareOneIndex) {
   EXPECT_EQ(to_read.load(), 1u);
 }
 
-TEST(IndexHolder, OneIndexAFolderForTheWholeProcess) {
+// The program's end stops every index at once, in the middle of a page too; what is asked after
+// is never answered, by an index made before or after.
+TEST(IndexHolder, OneIndexAFolderForTheWholeProcessUntilItsEnd) {
   HelpFolder one, two;
+  std::string slow = "<p ";
+  for (int i = 0; i < 300000; ++i) slow += "a" + std::to_string(i) + " ";
+  one.Write("slow.html", slow + ">text");
   IndexHolder holder;
   SharedIndex& first = holder.Of(one.root());
   EXPECT_EQ(&holder.Of(one.root()), &first);
   EXPECT_NE(&holder.Of(two.root()), &first);
+  std::atomic<bool> reading{false};
+  first.Search("text", [&](std::size_t, std::size_t) { reading = true; }, {});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!reading && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(reading);
+  const auto asked = std::chrono::steady_clock::now();
+  holder.StopAll();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+  std::atomic<int> answers{0};
+  first.FindId("x", [&](const std::vector<std::string>&) { ++answers; });
+  HelpFolder three;
+  holder.Of(three.root()).FindId("x", [&](const std::vector<std::string>&) { ++answers; });
+  // Their threads have ended: nothing is left to answer.
+  EXPECT_EQ(answers.load(), 0);
 }
 
 TEST(SharedIndex, SearchesOnItsOwnThreadInTheOrderAsked) {
