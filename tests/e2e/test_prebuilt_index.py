@@ -9,8 +9,9 @@ import tempfile
 import unittest
 
 import accessibility as a11y
-from harness import eventually
+from harness import EXIT_TIMEOUT, Session, eventually
 from test_search import PROBE, START_PAGE, SearchSession
+from test_topics import shown, write_topic_page
 
 NOT_USED = "is not used"
 
@@ -82,6 +83,31 @@ class PrebuiltIndexTest(unittest.TestCase):
             said = [line for line in session.viewer_output().splitlines() if NOT_USED in line]
             self.assertEqual(len(said), 1, session.viewer_output())
             session.assert_viewer_running()
+
+    def test_a_bare_fragment_is_looked_up_in_the_written_index(self):
+        with Session() as session:
+            write_topic_page(session, "guide/animals.html", "quokka")
+            write_topic_page(session, "other.html", "wombat")
+            written = subprocess.run(
+                [session.executable, "--write-index", os.path.join(session.app_dir, "Help.index")],
+                capture_output=True, text=True, timeout=60, env={"PATH": os.environ["PATH"]})
+            self.assertEqual(written.returncode, 0, written.stderr)
+            # The id renamed on its page (same length, same time): only the index still knows
+            # the old one, so finding the page by it shows the index was looked in.
+            page = os.path.join(session.app_dir, "Help", "guide", "animals.html")
+            before = os.stat(page)
+            write_topic_page(session, "guide/animals.html", "possum")
+            os.utime(page, ns=(before.st_atime_ns, before.st_mtime_ns))
+            session.start_viewer("#quokka")
+            session.wait_for_window()
+            # The page shown at the old id, which it no longer holds.
+            session.listener.wait_for("topic", where=lambda q: q["page"] == "/guide/animals.html"
+                                      and q["hash"] == "#quokka")
+            # Handed over to the running viewer, the same.
+            launch = session.start_viewer("#wombat")
+            self.assertEqual(launch.wait(EXIT_TIMEOUT), 0)
+            shown(session, "other.html", "#wombat")
+            self.assertNotIn(NOT_USED, session.viewer_output())
 
 
 if __name__ == "__main__":
