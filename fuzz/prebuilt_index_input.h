@@ -45,10 +45,8 @@ inline void SearchPrebuiltPages(std::string_view file) {
       Require(Inside(file, piece), "a page's texts lie inside the file");
     Require(Inside(file, page.checkpoints) && Inside(file, page.heading_spans),
             "a page's arrays lie inside the file");
-    std::size_t anchors = 0;
     page.anchors.ForEach([&](const search::AnchorView& anchor) {
       Require(Inside(file, anchor.id) && Inside(file, anchor.text), "anchors lie inside the file");
-      ++anchors;
     });
     // A word of the page's own body, and its last few bytes, as a reader might type them.
     const std::string_view body = page.body;
