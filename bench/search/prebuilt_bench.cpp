@@ -1,6 +1,7 @@
 // The prebuilt index against reading the pages, on a generated manual (MV_BENCH_PAGES pages, 30,000
-// by default, written once into MV_BENCH_MANUAL or /tmp/mv-bench-manual-N): the first search of
-// each way, later searches, writing the index, and the process's resident memory around each, in
+// by default, written once into MV_BENCH_MANUAL/Help or /tmp/mv-bench-manual-N/Help; a real
+// manual's folder linked there as Help is used as it is, with MV_BENCH_QUERIES): the first search
+// of each way, later searches, writing the index, and the process's resident memory around each, in
 // one table. With SQLite's development files present at build time it also builds the same folded
 // texts into an FTS5 table with the trigram tokenizer and times its look-ups, the embedded engine
 // the prebuilt index's format was measured against (bench/README.md).
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/search/manual_index.h"
@@ -106,7 +108,17 @@ void WriteManual(const fs::path& folder, int pages) {
 
 // A common word, a rarer one, a phrase of two common words, two letters (the start of many
 // words), and words on no page.
+// MV_BENCH_QUERIES, '|' between them, for a real manual.
 std::vector<std::string> Queries() {
+  if (const char* given = std::getenv("MV_BENCH_QUERIES")) {
+    std::vector<std::string> queries;
+    for (std::string_view rest = given; !rest.empty();) {
+      const std::size_t bar = std::min(rest.find('|'), rest.size());
+      queries.emplace_back(rest.substr(0, bar));
+      rest.remove_prefix(std::min(bar + 1, rest.size()));
+    }
+    return queries;
+  }
   const Words words(42);
   return {words.Word(1), words.Word(19990), "\"" + words.Word(0) + " " + words.Word(1) + "\"", "ka",
           "zzyzzx unknown"};
