@@ -344,11 +344,15 @@ class PageReader {
       if (IsHeaderMark(std::string_view(page_.body).substr(anchor_->body.size))) {
         body_.Restore(anchor_->body);
         page_.link_text = anchor_->link_text;
-        // A heading inside the mark goes with it.
+        // A heading inside the mark goes with it; an anchor inside it marks where it stood.
         while (!page_.heading_spans.empty() &&
                page_.heading_spans.back().second > page_.body.size()) {
           page_.heading_spans.pop_back();
           page_.headings.pop_back();
+        }
+        for (auto& [begin, end] : anchor_spans_) {
+          if (begin != std::string::npos) begin = std::min(begin, page_.body.size());
+          end = std::min(end, page_.body.size());
         }
       }
       anchor_.reset();
