@@ -68,7 +68,8 @@ class Manual {
   // as Index() in a manual without language folders.
   search::SharedIndex& RootIndex() const;
   // Ends the indexes' threads at once; what is asked of them later is never answered. For the
-  // program's end, whoever else still holds the manual.
+  // program's end, whoever else still holds the manual (a topic's look-up holds it while its
+  // index works, so its last owner never goes on the index's own thread while main holds one).
   void StopIndexes() const;
 
  private:
