@@ -71,7 +71,8 @@ class Manual {
   // folder, which holds the whole folder's (reader/search/prebuilt_index.h).
   search::PrebuiltSource Prebuilt() const;
   // Ends the indexes' threads at once; what is asked of them later is never answered. For the
-  // program's end, whoever else still holds the manual.
+  // program's end, whoever else still holds the manual (a topic's look-up holds it while its
+  // index works, so its last owner never goes on the index's own thread while main holds one).
   void StopIndexes() const;
 
  private:

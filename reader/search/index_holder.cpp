@@ -1,5 +1,7 @@
 #include "reader/search/index_holder.h"
 
+#include <vector>
+
 namespace search {
 
 SharedIndex& IndexHolder::Of(const std::filesystem::path& folder, PrebuiltSource prebuilt) {
@@ -13,9 +15,15 @@ SharedIndex& IndexHolder::Of(const std::filesystem::path& folder, PrebuiltSource
 }
 
 void IndexHolder::StopAll() {
-  const std::lock_guard lock(mutex_);
-  stopped_ = true;
-  for (auto& [folder, index] : indexes_) index->Stop();
+  // Stopped outside the lock: an index's thread may be asking for another index meanwhile (a
+  // topic the language folder lacks goes on to the root's), and its stop waits for that thread.
+  std::vector<SharedIndex*> indexes;
+  {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+    for (auto& [folder, index] : indexes_) indexes.push_back(index.get());
+  }
+  for (SharedIndex* index : indexes) index->Stop();
 }
 
 }  // namespace search

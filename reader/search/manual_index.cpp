@@ -53,17 +53,19 @@ struct Found {
 
 using FileId = std::pair<dev_t, ino_t>;
 
-// The folders above `root`, to "/": a link to one of them would take the walk through the
-// manual's own folder again and far beyond it.
+// The folders above `root`, to "/", both as its path names them and as its links resolve: a link
+// to one of them would take the walk through the manual's own folder again and far beyond it.
 std::set<FileId> FoldersAbove(const fs::path& root) {
   std::set<FileId> above;
   std::error_code error;
-  fs::path folder = fs::canonical(root, error);
-  if (error) return above;
-  while (folder.has_parent_path() && folder.parent_path() != folder) {
-    folder = folder.parent_path();
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) above.insert({info.st_dev, info.st_ino});
+  for (fs::path folder :
+       {fs::absolute(root, error).lexically_normal(), fs::canonical(root, error)}) {
+    if (folder.empty()) continue;
+    while (folder.has_parent_path() && folder.parent_path() != folder) {
+      folder = folder.parent_path();
+      struct stat info {};
+      if (::stat(folder.c_str(), &info) == 0) above.insert({info.st_dev, info.st_ino});
+    }
   }
   return above;
 }

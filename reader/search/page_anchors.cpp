@@ -12,13 +12,15 @@ namespace {
 bool OnlyBlanks(std::string_view text) { return text.find_first_not_of(" \n") == text.npos; }
 
 // At most `kLongestAnchorText` bytes of one line, cut where a UTF-8 character begins.
+// `text` ends before the character at `end` (a continuation byte steps back to its start).
+std::string_view CutAt(std::string_view text, std::size_t end) {
+  if (end >= text.size()) return text;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 std::string ShortLine(std::string_view text) {
-  text = text.substr(0, text.find('\n'));
-  if (text.size() > kLongestAnchorText) {
-    std::size_t end = kLongestAnchorText;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text = text.substr(0, end);
-  }
+  text = CutAt(text.substr(0, text.find('\n')), kLongestAnchorText);
   return std::string(WithoutHeaderMarks(text));
 }
 
@@ -37,8 +39,10 @@ class Namer {
                                        [](const auto& s, std::size_t at) { return s.first < at; });
     if (!OnlyBlanks(own)) {
       if (next != spans.end() && next->first < end) return Heading(next);
+      // The element's end may fall inside a character of text written after it (where a
+      // header mark inside it was taken back).
       const std::size_t first = body.find_first_not_of("\n ", begin);
-      return ShortLine(std::string_view(body).substr(first, end - first));
+      return ShortLine(CutAt(std::string_view(body).substr(first), end - first));
     }
     // No text of its own: the heading right after it, else the one it stands in or under.
     if (next != spans.end() &&

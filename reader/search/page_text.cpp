@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "reader/search/page_anchors.h"
+#include "reader/search/page_content.h"
 #include "reader/search/page_elements.h"
 #include "reader/search/text_sink.h"
 
@@ -207,11 +208,8 @@ class PageReader {
     std::size_t link_text;
   };
   // Stretches of the body that the page marks as its content, outermost ones only.
-  struct Region {
-    std::size_t begin, end, links_begin, links_end;
-  };
   struct Regions {
-    std::vector<Region> spans;
+    std::vector<ContentSpan> spans;
     int open = 0;
   };
 
@@ -346,11 +344,15 @@ class PageReader {
       if (IsHeaderMark(std::string_view(page_.body).substr(anchor_->body.size))) {
         body_.Restore(anchor_->body);
         page_.link_text = anchor_->link_text;
-        // A heading inside the mark goes with it.
+        // A heading inside the mark goes with it; an anchor inside it marks where it stood.
         while (!page_.heading_spans.empty() &&
                page_.heading_spans.back().second > page_.body.size()) {
           page_.heading_spans.pop_back();
           page_.headings.pop_back();
+        }
+        for (auto& [begin, end] : anchor_spans_) {
+          if (begin != std::string::npos) begin = std::min(begin, page_.body.size());
+          end = std::min(end, page_.body.size());
         }
       }
       anchor_.reset();
@@ -363,49 +365,10 @@ class PageReader {
     if (element.content == Content::Article) CloseRegion(article_);
   }
 
-  // When the page marks its content, its text is that content: the marked stretches, one line
-  // apart, with the headings inside them.
+  // When the page marks its content (<main> or role="main", else <article>), its text is that
+  // content.
   void KeepContent() {
-    const std::vector<Region>& regions = !main_.spans.empty() ? main_.spans : article_.spans;
-    if (regions.empty()) return;
-    std::string body;
-    std::size_t link_text = 0;
-    std::vector<std::string> headings;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
-    std::size_t heading = 0;
-    const std::string& all = page_.body;
-    for (const Region& region : regions) {
-      const std::size_t begin = all.find_first_not_of(" \n", region.begin);
-      if (begin == std::string::npos || begin >= region.end) continue;
-      const std::size_t end = all.find_last_not_of(" \n", region.end - 1) + 1;
-      if (!body.empty()) body.push_back('\n');
-      const std::size_t shift = body.size();
-      body.append(all, begin, end - begin);
-      link_text += region.links_end - region.links_begin;
-      for (; heading < page_.heading_spans.size(); ++heading) {
-        auto [b, e] = page_.heading_spans[heading];
-        if (b >= end) break;
-        if (e <= begin) continue;
-        const bool cut = b < begin || e > end;
-        b = static_cast<std::uint32_t>(std::max<std::size_t>(b, begin) - begin + shift);
-        e = static_cast<std::uint32_t>(std::min<std::size_t>(e, end) - begin + shift);
-        std::string text = std::move(page_.headings[heading]);
-        if (cut) {
-          // A heading partly outside the content: its text is the part inside.
-          const std::size_t first = body.find_first_not_of('\n', b);
-          if (first == std::string::npos || first >= e) continue;
-          text = body.substr(first, e - first);
-          std::replace(text.begin(), text.end(), '\n', ' ');
-        }
-        spans.emplace_back(b, e);
-        headings.push_back(std::move(text));
-      }
-    }
-    if (body.empty()) return;  // the marked content shows nothing: the page's text is all there is
-    page_.body = std::move(body);
-    page_.link_text = std::min(link_text, page_.body.size());
-    page_.headings = std::move(headings);
-    page_.heading_spans = std::move(spans);
+    KeepMarkedContent(page_, !main_.spans.empty() ? main_.spans : article_.spans);
   }
 
   PageText& page_;

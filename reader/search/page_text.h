@@ -3,8 +3,8 @@
 // fallbacks for scripts and frames, navigation (<nav>, role="navigation"), the header-link marks
 // documentation tools put beside headings, and elements hidden by the `hidden` attribute,
 // aria-hidden="true" or an inline `display: none` / `visibility: hidden` are left out
-// (page_elements.h holds these rules). When the page marks its content
-// (<main> or role="main", else <article>), the text is that content alone. The charset is the
+// (page_elements.h holds these rules). When the page marks its content (<main> or role="main",
+// else <article>), the text is that content alone (page_content.h). The charset is the
 // page's own (byte-order mark, <meta charset>, <meta http-equiv>), UTF-8 when it names none, and
 // Latin-1 from the first byte that is not UTF-8, as libxml2 reads HTML.
 //

@@ -32,7 +32,8 @@ class SharedIndex {
 
   explicit SharedIndex(std::filesystem::path folder, IndexLimits limits = {},
                        AnchorTexts anchor_texts = AnchorTexts::Kept, PrebuiltSource prebuilt = {});
-  // Stops reading pages and ends the thread; requests still waiting never call back.
+  // Stops reading pages and ends the thread; requests still waiting never call back. Not from
+  // one of its own callbacks: a request must not hold the last owner of its index.
   ~SharedIndex();
   SharedIndex(const SharedIndex&) = delete;
   SharedIndex& operator=(const SharedIndex&) = delete;

@@ -151,11 +151,27 @@ TEST(ManualIndex, AWalkStaysInsideTheManual) {
   fs::create_directory_symlink(".", help / "self");
   fs::create_directory_symlink(outer.root(), help / "absolute up");
   fs::create_directory_symlink(shared.root(), help / "shared");
-  ManualIndex index(help);
-  index.Refresh();
-  const SearchResults results = index.Search("wombat");
-  EXPECT_EQ(PathsOf(results), (std::vector<std::string>{"Help.html", "shared/page.html"}));
-  EXPECT_FALSE(results.partial);
+  // The manual as a path through a link names it: "view/Help" with "view" a link to the folder
+  // above it. What lies above "view" is above the manual too; seen from the folder itself, it
+  // is a folder beside it.
+  HelpFolder named;
+  named.Write("beside view.html", "<p>wombat</p>");
+  fs::create_directory_symlink(outer.root(), named.root() / "view");
+  fs::create_directory_symlink(named.root(), help / "named up");
+  const struct {
+    fs::path manual;
+    std::vector<std::string> found;
+  } cases[] = {
+      {help, {"Help.html", "named up/beside view.html", "shared/page.html"}},
+      {named.root() / "view" / "Help", {"Help.html", "shared/page.html"}},
+  };
+  for (const auto& c : cases) {
+    ManualIndex index(c.manual);
+    index.Refresh();
+    const SearchResults results = index.Search("wombat");
+    EXPECT_EQ(PathsOf(results), c.found) << c.manual;
+    EXPECT_FALSE(results.partial);
+  }
 }
 
 TEST(ManualIndex, StopsAtACapOfPagesOrBytesAndSaysSo) {

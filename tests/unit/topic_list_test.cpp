@@ -40,6 +40,9 @@ TEST(TopicList, NamesThePlacesAReaderCanBeTakenTo) {
   const ListCase cases[] = {
       {"a heading without its mark",
        "<h2 id=s>Setup<a class=headerlink href=\"#s\">\u00b6</a></h2>", "#s\tp.html\tSetup\n"},
+      {"an anchor on the mark itself takes its heading",
+       "<h2 id=x>Title<a name=m href=\"#x\">\u00b6</a></h2><p>Text \u00e9t\u00e9</p>",
+       "#x\tp.html\tTitle\n#m\tp.html\tTitle\n"},
       {"a mark that is no link", "<dt id=\"os.path\">os.path \u00b6</dt><h3 id=c>C#</h3>",
        "#os.path\tp.html\tos.path\n#c\tp.html\tC#\n"},
       {"a section by its heading, not the links before it",
