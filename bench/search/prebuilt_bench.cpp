@@ -22,6 +22,7 @@
 
 #include "reader/search/manual_index.h"
 #include "reader/search/prebuilt_index.h"
+#include "reader/search/topic_list.h"
 
 #ifdef MV_BENCH_SQLITE
 #include <sqlite3.h>
@@ -267,6 +268,33 @@ int main(int argc, char** argv) {
 #endif
   }
 
+  malloc_trim(0);
+  // A bare #id before any search, as a product's F1 asks: the pages' anchors alone, or the
+  // prebuilt index.
+  const char* const kTopic = "section-2";
+  {
+    search::ManualIndex anchors(folder, {}, search::AnchorTexts::Dropped);
+    std::size_t pages = 0;
+    Measure("pages read (anchors): first #id", [&] {
+      anchors.Refresh({}, nullptr, search::PageDepth::Anchors);
+      pages = search::PagesHoldingId(anchors, kTopic).size();
+    });
+    std::printf("|   %zu pages hold it\n", pages);
+  }
+  malloc_trim(0);
+  {
+    search::ManualIndex topics(folder, {}, search::AnchorTexts::Dropped, {prebuilt, ""});
+    std::size_t pages = 0;
+    Measure("prebuilt: first #id", [&] {
+      topics.Refresh({}, nullptr, search::PageDepth::Anchors);
+      pages = search::PagesHoldingId(topics, kTopic).size();
+    });
+    std::printf("|   %zu pages hold it\n", pages);
+    Measure("prebuilt: later #id", [&] {
+      topics.Refresh({}, nullptr, search::PageDepth::Anchors);
+      pages = search::PagesHoldingId(topics, kTopic).size();
+    });
+  }
   malloc_trim(0);
   // The page cache holds the file as it would once the manual was read before: the figures are
   // of a warm cache.
