@@ -405,9 +405,10 @@ bool ManualIndex::UsePrebuiltFor(const std::vector<PageStamp>& pages) {
                  program_invocation_short_name, prebuilt_source_.file.c_str(), why.c_str());
   };
   if (prebuilt_) {
-    if (prebuilt_->Matches(pages)) return true;
+    const bool unchanged = prebuilt_->Unchanged();
+    if (unchanged && prebuilt_->Matches(pages)) return true;
     prebuilt_.reset();
-    say("the manual changed since it was opened");
+    say(unchanged ? "the manual changed since it was opened" : "it was written over while in use");
     prebuilt_source_ = {};
     return false;
   }

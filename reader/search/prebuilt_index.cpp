@@ -206,10 +206,13 @@ std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Open(const fs::path& file, std::st
       Refuse(error, std::strerror(errno));
     } else {
       index = Parse({static_cast<const char*>(mapping), size}, error, prefix);
-      if (index)
+      if (index) {
         index->mapping_ = mapping;
-      else
-        ::munmap(mapping, size);
+        index->fd_ = fd;
+        index->opened_ = info;
+        return index;
+      }
+      ::munmap(mapping, size);
     }
   }
   ::close(fd);
@@ -218,6 +221,15 @@ std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Open(const fs::path& file, std::st
 
 PrebuiltIndex::~PrebuiltIndex() {
   if (mapping_) ::munmap(mapping_, bytes_.size());
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool PrebuiltIndex::Unchanged() const {
+  if (fd_ < 0) return true;
+  struct stat now {};
+  return ::fstat(fd_, &now) == 0 && now.st_size == opened_.st_size &&
+         now.st_mtim.tv_sec == opened_.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec;
 }
 
 void PrebuiltIndex::Release(std::span<const PageView> pages) const {

@@ -11,6 +11,8 @@
 // The layout is prebuilt_index_format.h.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -75,6 +77,10 @@ class PrebuiltIndex {
 
   // Whether the index is of exactly these pages, as they are now (in any order).
   bool Matches(std::span<const PageStamp> pages) const;
+  // Whether the mapped file is still as it was opened: one written over in place (rather than
+  // replaced by a new file, as the writer does) may be shorter now, and reading the mapping
+  // past its end would end the program, so it is given up before anything of it is read.
+  bool Unchanged() const;
 
   // The indexed pages, by path.
   std::span<const PageView> Pages() const { return pages_; }
@@ -99,6 +105,8 @@ class PrebuiltIndex {
   void KeepFolder(std::string_view prefix);
 
   void* mapping_ = nullptr;  // munmap'd at the end when set
+  int fd_ = -1;              // the mapped file, to see whether it changes
+  struct stat opened_ {};
   std::string_view bytes_;
   std::vector<PageView> pages_;
   std::vector<PageStamp> stamps_;  // every page, the skipped ones too, by path

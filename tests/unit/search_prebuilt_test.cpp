@@ -266,6 +266,22 @@ TEST(PrebuiltIndex, AManualThatChangesWhileOpenStopsUsingIt) {
   EXPECT_EQ(RefreshSaying(index), "");
 }
 
+TEST(PrebuiltIndex, AFileWrittenOverWhileInUseIsGivenUpUnread) {
+  Bundle bundle;
+  bundle.WriteIndex();
+  const auto index = bundle.Mapped();
+  index->Refresh();
+  ASSERT_TRUE(index->UsesPrebuilt());
+  // Cut short in place: reading the mapping past its new end would end the program.
+  const std::string bytes = bundle.IndexBytes();
+  bundle.SetIndexBytes(bytes.substr(0, 100));
+  EXPECT_EQ(Lines(RefreshSaying(*index)), 1u);
+  EXPECT_FALSE(index->UsesPrebuilt());
+  ManualIndex live(bundle.help());
+  live.Refresh();
+  EXPECT_EQ(Shown(*index, "printing"), Shown(live, "printing"));
+}
+
 // Damage to the file, by what it does to the written bytes.
 struct Damage {
   const char* what;
