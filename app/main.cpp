@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@
 
 namespace {
 
-// Every place of the manual, in the reader's language when it has one (topics name them so).
+// Every place of the manual, in the reader's language when it has one (topics name them so),
+// else of its root without its language folders.
 int ListTopics(const Manual& manual) {
   std::error_code error;
   if (!std::filesystem::is_directory(manual.Folder(), error)) {
@@ -36,7 +38,13 @@ int ListTopics(const Manual& manual) {
   // The pages' anchors alone, with the texts they mark: this process does nothing else.
   search::ManualIndex index(manual.PagesFolder(), {}, search::AnchorTexts::Kept, manual.Prebuilt());
   index.Refresh({}, nullptr, search::PageDepth::Anchors);
-  const search::TopicListSummary listed = search::WriteTopicList(index, std::cout);
+  // For a reader of the root's language, the root's own places: its language folders' are
+  // another reader's.
+  const bool own_only = manual.Language().empty() && !manual.Languages().empty();
+  const search::TopicListSummary listed = search::WriteTopicList(
+      index, std::cout,
+      own_only ? [&](const std::string& path) { return !manual.InLanguageFolder(path); }
+               : search::PageFilter{});
   std::cout.flush();
   if (const std::string note = search::TopicListNote(listed, index.Partial(), MV_PACKAGE_NAME);
       !note.empty())
@@ -101,13 +109,17 @@ std::optional<int> RunProgramOption(const Launch& launch, const Manual& manual,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The reader's languages as the environment names them, before the viewer's own texts fall
+  // back to English for a locale the system lacks (which sets LC_ALL): a manual in de_AT's
+  // German is still the reader's.
+  const std::vector<std::string> languages = ReaderLanguages();
   // The viewer's own texts in the reader's language, from the first one on (the command line's).
   SetUpMessageLanguage(MV_TEXT_DOMAIN, MV_LOCALE_FROM_BUNDLE);
   // The manual is the Help folder beside the executable, in the reader's language where it has
   // one: made here, once, for the window's start page, the manual's origin, its topics and
   // search, the name that finds this viewer on the session bus, and --list-topics.
-  const auto manual = std::make_shared<const Manual>(
-      Manual::BesideExecutable(ReadExecutablePath(), ReaderLanguages()));
+  const auto manual =
+      std::make_shared<const Manual>(Manual::BesideExecutable(ReadExecutablePath(), languages));
   // Who the program is to the desktop, as the bundle was configured: its command's name and the
   // application id its desktop entry and windows carry; and the reader's behaviour in the manual
   // pane (reader/) as the browsers' shell. Its window and manual pane are window/Unit1.*.
@@ -124,13 +136,13 @@ int main(int argc, char** argv) {
 
   // A topic goes to the viewer of this manual that is already open, which shows it and comes to
   // the front. With "/about" the credits come first, so that launch opens its own window.
-  if (!launch.topic.empty() && !launch.ShowsCredits()) {
-    const TopicTarget target = ParseTopic(launch.topic);
-    if (HandTopicToRunningViewer(options, *manual, launch.topic)) {
-      // The running viewer shows why on its own page; the launch tells its caller too.
-      if (target.kind == TopicTarget::Kind::Refused) ReportRefusedTopic(launch.topic, target);
-      return 0;
-    }
+  if (!launch.topic.empty() && !launch.ShowsCredits() &&
+      HandTopicToRunningViewer(options, *manual, launch.topic)) {
+    // The running viewer shows why on its own page; the launch tells its caller too.
+    if (const TopicTarget target = ParseTopic(launch.topic);
+        target.kind == TopicTarget::Kind::Refused)
+      ReportRefusedTopic(launch.topic, target);
+    return 0;
   }
   // This viewer takes the topics of later launches once its pane shows the manual.
   PrepareForSessionBus(options);

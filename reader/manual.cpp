@@ -56,9 +56,18 @@ std::string Normalised(std::string_view name) {
   return out;
 }
 
+// A language folder's start page: a Help.html or index.html file.
 bool HasStartPage(const fs::path& folder) {
   std::error_code error;
   return fs::is_regular_file(folder / kHelpPage, error) ||
+         fs::is_regular_file(folder / kIndexPageName, error);
+}
+
+// Whether the manual's root has a start page of its own, as StartPageOf takes one: a Help.html
+// not known to be missing (one that cannot be looked at counts), or an index.html file.
+bool RootHasStartPage(const fs::path& folder) {
+  std::error_code error;
+  return fs::status(folder / kHelpPage, error).type() != fs::file_type::not_found ||
          fs::is_regular_file(folder / kIndexPageName, error);
 }
 
@@ -150,15 +159,10 @@ Manual::Manual(std::string folder, const std::vector<std::string>& reader_langua
       languages_(LanguageFoldersOf(folder_)),
       root_start_page_(StartPageOf(folder_)) {
   language_ = ChooseLanguageFolder(reader_languages, languages_);
-  if (language_.empty()) {
-    // The manual's own start page as it always was; a manual of language folders alone opens
-    // one of them.
-    std::error_code error;
-    const bool root_has_one =
-        fs::status(fs::path(folder_) / kHelpPage, error).type() != fs::file_type::not_found ||
-        fs::is_regular_file(fs::path(folder_) / kIndexPageName, error);
-    if (!root_has_one) language_ = DefaultLanguageFolder(languages_);
-  }
+  // Else the manual's own start page as it always was; a manual of language folders alone opens
+  // one of them.
+  if (language_.empty() && !RootHasStartPage(folder_))
+    language_ = DefaultLanguageFolder(languages_);
   start_page_ = language_.empty() ? root_start_page_ : language_ + "/" + StartPageOf(PagesFolder());
 }
 

@@ -55,11 +55,9 @@ Launch ParseLaunch(std::string_view commandLine) {
   if (!NextArgument(commandLine, pos, arg) || arg.empty()) return launch;
   if (!NextArgument(commandLine, pos, arg)) return launch;
   launch.startup_switch = arg;
-  if (!launch.ShowsCredits()) {
-    launch.topic = arg;
-  } else if (NextArgument(commandLine, pos, arg)) {
-    launch.topic = arg;
-  }
+  // After "/about" the topic is the next argument; any other switch is the topic itself.
+  if (launch.ShowsCredits() && !NextArgument(commandLine, pos, arg)) return launch;
+  launch.topic = arg;
   return launch;
 }
 

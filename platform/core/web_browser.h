@@ -18,8 +18,8 @@ class TWebBrowser : public TWinControl {
   // Sends the browser to a location: an absolute file-system path or a URI with a scheme. Raises
   // ENavigationError when the location cannot be taken or the browser refuses the request.
   void Navigate(const std::string& location);
-  // Sends the browser to a topic, a place that its shell names (the reader's topics of the
-  // manual). Raises ENavigationError when the browser has no such shell.
+  // Sends the browser to a topic: a place that the browser's shell names and resolves. Raises
+  // ENavigationError when the browser has no shell to take it.
   void OpenTopic(const std::string& topic);
   NativeBrowser* Native() const { return native_.get(); }
 

@@ -77,11 +77,13 @@ std::string EscapeBidiControls(std::string_view text) {
   return out;
 }
 
-TopicListSummary WriteTopicList(const ManualIndex& index, std::ostream& out) {
+TopicListSummary WriteTopicList(const ManualIndex& index, std::ostream& out,
+                                const PageFilter& listed) {
   // How many pages hold each id the list could name: the template's are on most of them.
   std::size_t pages = 0;
   std::unordered_map<std::string_view, std::size_t> pages_holding;
   index.ForEachView([&](const PageView& page) {
+    if (listed && !listed(std::string(page.path))) return;
     ++pages;
     std::set<std::string_view> own;
     page.anchors.ForEach([&](const AnchorView& anchor) {
@@ -96,6 +98,7 @@ TopicListSummary WriteTopicList(const ManualIndex& index, std::ostream& out) {
   };
   TopicListSummary summary;
   index.ForEachView([&](const PageView& page) {
+    if (listed && !listed(std::string(page.path))) return;
     if (HoldsControl(page.path)) {
       ++summary.odd_pages;
       return;

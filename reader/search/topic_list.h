@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,7 +30,11 @@ struct TopicListSummary {
 // template's, when it has more than two), and what no line can carry as it is (see
 // TopicListSummary). Bidirectional controls are written escaped (\u202e), control characters in a
 // text as blanks, so every place is one line that reads as it is.
-TopicListSummary WriteTopicList(const ManualIndex& index, std::ostream& out);
+// `listed`, when given, says which pages (by path) the list is of: the others are left out and
+// count for nothing.
+using PageFilter = std::function<bool(const std::string& path)>;
+TopicListSummary WriteTopicList(const ManualIndex& index, std::ostream& out,
+                                const PageFilter& listed = {});
 
 // The lines on standard error that tell what a list left out (in the reader's language, each
 // beginning with `program`), or "" when it left out nothing but the template and the hidden.

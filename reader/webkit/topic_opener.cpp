@@ -1,7 +1,6 @@
 #include "reader/webkit/topic_opener.h"
 
 #include <memory>
-#include <vector>
 
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
@@ -9,8 +8,8 @@
 #include "platform/gtk/program_name.h"
 #include "reader/manual.h"
 #include "reader/manual_path.h"
-#include "reader/search/shared_index.h"
 #include "reader/topic.h"
+#include "reader/topic_pages.h"
 #include "reader/webkit/manual_origin.h"
 
 namespace {
@@ -19,7 +18,6 @@ namespace {
 struct FragmentLookup {
   GWeakRef view;
   std::string topic, fragment;
-  std::shared_ptr<const Manual> manual;
   FragmentLookup() { g_weak_ref_init(&view, nullptr); }
   ~FragmentLookup() { g_weak_ref_clear(&view); }
   FragmentLookup(const FragmentLookup&) = delete;
@@ -52,37 +50,6 @@ void Show(std::shared_ptr<FragmentLookup> lookup, std::string page) {
       },
       new Shown{std::move(lookup), std::move(page)},
       +[](gpointer data) { delete static_cast<Shown*>(data); });
-}
-
-// Among the root's pages: those in no language folder first, preferring the root's start page.
-void LookInRoot(const std::shared_ptr<FragmentLookup>& lookup) {
-  const Manual& manual = *lookup->manual;
-  manual.RootIndex().FindId(lookup->fragment, [lookup](std::vector<std::string> paths) {
-    const Manual& manual = *lookup->manual;
-    std::vector<std::string> own = paths;
-    std::erase_if(own, [&](const std::string& path) { return manual.InLanguageFolder(path); });
-    Show(lookup, ChoosePageForFragment(own.empty() ? std::move(paths) : std::move(own),
-                                       manual.RootStartPage()));
-  });
-}
-
-// The page that holds the id, in the reader's language first (preferring its start page), else
-// among the root's pages; looked up in the manual's one index on its own thread, which reads
-// only the pages' anchors when no search has read them yet, and keeps them for the next topic.
-void LookUp(const std::shared_ptr<FragmentLookup>& lookup) {
-  const Manual& manual = *lookup->manual;
-  if (manual.Language().empty()) {
-    LookInRoot(lookup);
-    return;
-  }
-  manual.Index().FindId(lookup->fragment, [lookup](std::vector<std::string> paths) {
-    const Manual& manual = *lookup->manual;
-    const std::string found = ChoosePageForFragment(std::move(paths), manual.StartPageInPages());
-    if (found.empty())
-      LookInRoot(lookup);
-    else
-      Show(lookup, manual.PathInFolder(found));
-  });
 }
 
 bool FileIsThere(const std::string& root, const TopicTarget& target) {
@@ -137,8 +104,9 @@ void OpenTopic(WebKitWebView* view, const std::string& topic) {
       g_weak_ref_set(&lookup->view, view);
       lookup->topic = topic;
       lookup->fragment = target.fragment;
-      lookup->manual = origin->SharedManual();
-      LookUp(lookup);
+      // Looked up in the manual's one index, on its thread; shown back on this one.
+      FindPageHoldingId(origin->SharedManual(), target.fragment,
+                        [lookup](std::string page) { Show(lookup, std::move(page)); });
       return;
     }
   }

@@ -348,6 +348,30 @@ class TopicOptionsTest(unittest.TestCase):
             self.assertEqual(session.windows(), [])
 
 
+    def test_list_topics_leaves_out_what_no_line_carries_and_says_so(self):
+        with Session(help_page=False) as session:
+            help_dir = os.path.join(session.app_dir, "Help")
+            os.makedirs(help_dir)
+            pages = {
+                "Help.html": '<h1 id="ok">Fine</h1><p id="ctl&#1;&#27;[31mred">x</p>'
+                             '<p id="bidi\u202eevil">y</p>',
+                "line\nbreak.html": '<p id="there">z</p>',
+            }
+            for name, body in pages.items():
+                with open(os.path.join(help_dir, name), "w", encoding="utf-8") as f:
+                    f.write(body)
+            code, out, err = run_viewer(session, "--list-topics")
+            self.assertEqual(code, 0, err)
+            self.assertEqual(out.splitlines(), ["#ok\tHelp.html\tFine",
+                                                "#bidi\\u202eevil\tHelp.html\ty"])
+            # What was left out is counted in one line, which holds no control character.
+            self.assertEqual(len(err.splitlines()), 1, err)
+            self.assertIn("2", err)
+            self.assertTrue(err.startswith("manual-viewer: "), err)
+            self.assertFalse(any(ord(c) < 0x20 for c in err.rstrip("\n")), err)
+            self.assertEqual(session.windows(), [])
+
+
 class _Ids(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()

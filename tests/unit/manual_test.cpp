@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "reader/topic_pages.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,7 +116,7 @@ TEST(ReaderLanguages, FollowGettextsOrderWithEachLanguageAfterItsRegion) {
       return found != c.env.end() ? found->second.c_str() : nullptr;
     });
     std::string env;
-    for (const auto& [name, value] : c.env) env += name + "=" + value + " ";
+    for (const auto& [name, value] : c.env) env.append(name).append("=").append(value).append(" ");
     EXPECT_EQ(got, c.languages) << env;
   }
 }
@@ -203,6 +205,44 @@ TEST(Manual, OpensInTheReadersLanguageElseAtItsRootElseEnglishElseTheFirst) {
   // A root start page, even index.html, comes before any language folder.
   Write(only / "index.html");
   EXPECT_EQ(Manual(only.string(), {"it"}).StartPage(), "index.html");
+}
+
+void WriteWithId(const fs::path& file, const std::string& id) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "<title>t</title><p id=\"" << id << "\">text</p>";
+}
+
+// A bare id opens the manual's real start page when that holds it (index.html too), the reader's
+// language before the root, and the root's own pages before another language's.
+TEST(PageHoldingId, PrefersTheStartPageAndTheReadersLanguage) {
+  const Scratch scratch;
+  const fs::path index_manual = scratch.Root() / "index" / "Help";
+  WriteWithId(index_manual / "index.html", "both");
+  WriteWithId(index_manual / "a.html", "both");
+  WriteWithId(index_manual / "b.html", "one");
+  const Manual plain(index_manual.string(), {"de"});
+  EXPECT_EQ(PageHoldingId(plain, "both"), "index.html");
+  EXPECT_EQ(PageHoldingId(plain, "one"), "b.html");
+  EXPECT_EQ(PageHoldingId(plain, "none"), "");
+
+  const fs::path help = scratch.Root() / "languages" / "Help";
+  WriteWithId(help / "Help.html", "start");
+  WriteWithId(help / "x.html", "everywhere");
+  WriteWithId(help / "root.html", "root-only");
+  WriteWithId(help / "de" / "index.html", "start");
+  WriteWithId(help / "de" / "long" / "page.html", "everywhere");
+  WriteWithId(help / "fa" / "Help.html", "start");
+  WriteWithId(help / "fa" / "p.html", "persian-only");
+  WriteWithId(help / "fa" / "x.html", "root-only");
+  const Manual german(help.string(), {"de"});
+  EXPECT_EQ(PageHoldingId(german, "start"), "de/index.html");
+  EXPECT_EQ(PageHoldingId(german, "everywhere"), "de/long/page.html");
+  // What German lacks comes from the root, not from Persian, unless only Persian has it.
+  EXPECT_EQ(PageHoldingId(german, "root-only"), "root.html");
+  EXPECT_EQ(PageHoldingId(german, "persian-only"), "fa/p.html");
+  const Manual root(help.string(), {"it"});
+  EXPECT_EQ(PageHoldingId(root, "start"), "Help.html");
+  EXPECT_EQ(PageHoldingId(root, "everywhere"), "x.html");
 }
 
 TEST(Manual, BesideTheExecutable) {

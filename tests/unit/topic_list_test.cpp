@@ -121,6 +121,23 @@ TEST(TopicList, LeavesOutTheTemplatesIdsAndPathsNoLineCarries) {
   EXPECT_EQ(PagesHoldingId(index, "y"), std::vector<std::string>{"tab\t.html"});
 }
 
+// A list of some of the pages (the root's, without its language folders): the others are not
+// listed and count for nothing, not even in telling the template's ids.
+TEST(TopicList, OfThePagesAskedFor) {
+  HelpFolder help;
+  help.Write("a.html", "<h1 id=shared>A</h1>");
+  help.Write("b.html", "<h1 id=shared>B</h1>");
+  help.Write("c.html", "<h1 id=own>C</h1>");
+  for (const char* page : {"de/a.html", "de/b.html", "de/c.html"})
+    help.Write(page, "<h1 id=other>D</h1>");
+  ManualIndex index(help.root());
+  index.Refresh({}, nullptr, PageDepth::Anchors);
+  std::ostringstream out;
+  WriteTopicList(index, out, [](const std::string& path) { return !path.starts_with("de/"); });
+  // "shared" is on two of the three pages asked for: the template's.
+  EXPECT_EQ(out.str(), "#own\tc.html\tC\n");
+}
+
 TEST(TopicList, ALookUpFindsHiddenAndScriptIdsButNoCutOne) {
   HelpFolder help;
   help.Write("p.html",

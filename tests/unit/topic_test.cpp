@@ -118,6 +118,31 @@ TEST(TopicHandOver, CarriesAnyTopicUnchanged) {
   EXPECT_EQ(TopicOfHandOver("https://example.org/_viewer/topic?x"), std::nullopt);
 }
 
+// The same page in the reader's language folder: its path and URL move, what follows the path
+// stays.
+TEST(TopicInFolder, MovesThePathAndKeepsTheQueryAndFragment) {
+  const struct {
+    std::string topic, uri, path;
+  } cases[] = {
+      {"install.html#requirements", "manual-viewer://help/de/install.html#requirements",
+       "de/install.html"},
+      {"guide/setup/?x=1", "manual-viewer://help/de/guide/setup/?x=1", "de/guide/setup"},
+      {"Seite \u00fc.html#ziel-\u00fc", "manual-viewer://help/de/Seite%20%C3%BC.html#ziel-%C3%BC",
+       "de/Seite \u00fc.html"},
+      {"./", "manual-viewer://help/de/", "de"},
+      {"manual-viewer://help/a.html?q#f", "manual-viewer://help/de/a.html?q#f", "de/a.html"},
+  };
+  for (const auto& c : cases) {
+    const TopicTarget page = ParseTopic(c.topic);
+    ASSERT_EQ(page.kind, Kind::Page) << c.topic;
+    const TopicTarget moved = TopicInFolder(page, "de");
+    EXPECT_EQ(moved.uri, c.uri) << c.topic;
+    EXPECT_EQ(moved.path, c.path) << c.topic;
+    EXPECT_EQ(moved.fragment, page.fragment) << c.topic;
+    EXPECT_EQ(moved.trailing_slash, page.trailing_slash) << c.topic;
+  }
+}
+
 TEST(ChoosePageForFragment, StartPageThenShortestPathThenByName) {
   using V = std::vector<std::string>;
   EXPECT_EQ(ChoosePageForFragment(V{}, "Help.html"), "");

@@ -84,12 +84,12 @@ TEST(Viewer, ShowsTheStartPageOfTheManualsLanguage) {
     fs::create_directories((app / page).parent_path());
     std::ofstream(app / page) << "<p>page</p>";
   }
-  for (const auto& [languages, page] :
-       {std::pair{std::vector<std::string>{"de_AT", "de"}, "Help/de/index.html"},
-        std::pair{std::vector<std::string>{"it"}, "Help/Help.html"}}) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"de_AT", "de"}, "Help/de/index.html"}, {{"it"}, "Help/Help.html"}};
+  for (const auto& [languages, page] : cases) {
     TestBackend backend;
     backend.executablePath = (app / "manual-viewer").string();
-    backend.Post([&backend, page] {
+    backend.Post([&backend, &page = page] {
       EXPECT_EQ(backend.LastWindow()->browsers[0]->navigations,
                 std::vector<std::string>{LocationToUri(
                     fs::path(backend.executablePath).parent_path().string() + "/" + page)});
