@@ -36,27 +36,55 @@ int ListTopics(const Manual& manual) {
                             {MV_PACKAGE_NAME, EscapeControls(manual.Folder())});
     return 1;
   }
-  search::ManualIndex index(manual.PagesFolder());
-  index.Refresh();
-  if (!manual.Language().empty() || manual.Languages().empty()) {
-    search::WriteTopicList(index, std::cout);
-  } else {
-    // The root's own places: its language folders' are another reader's.
-    std::ostringstream list;
-    search::WriteTopicList(index, list);
-    std::istringstream lines(list.str());
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t tab = line.find('\t');
-      const std::string path = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
-      if (!manual.InLanguageFolder(path)) std::cout << line << '\n';
-    }
-  }
+  // The pages' anchors alone, with the texts they mark: this process does nothing else.
+  search::ManualIndex index(manual.PagesFolder(), {}, search::AnchorTexts::Kept, manual.Prebuilt());
+  index.Refresh({}, nullptr, search::PageDepth::Anchors);
+  // For a reader of the root's language, the root's own places: its language folders' are
+  // another reader's.
+  const bool own_only = manual.Language().empty() && !manual.Languages().empty();
+  const search::TopicListSummary listed = search::WriteTopicList(
+      index, std::cout,
+      own_only ? [&](const std::string& path) { return !manual.InLanguageFolder(path); }
+               : search::PageFilter{});
   std::cout.flush();
+  if (const std::string note = search::TopicListNote(listed, index.Partial(), MV_PACKAGE_NAME);
+      !note.empty())
+    std::cerr << note;
   return std::cout ? 0 : 1;
 }
 
+// The install step's: the index of the whole manual, written to the file named after the option
+// for the viewers that open the manual to map (reader/search/prebuilt_index.h). Its messages are
+// for the vendor's build log.
+int WriteIndex(const Manual& manual, const std::vector<std::string>& args) {
+  if (args.size() != 3 || args[2].empty()) {
+    std::cerr << "Usage: " << MV_PACKAGE_NAME << " --write-index FILE\n";
+    return 2;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(manual.Folder(), error)) {
+    std::cerr << MV_PACKAGE_NAME << ": there is no manual: " << manual.Folder()
+              << " is not a folder\n";
+    return 1;
+  }
+  search::ManualIndex index(manual.Folder());
+  index.Refresh();
+  std::string why;
+  if (!index.WritePrebuilt(args[2], &why)) {
+    std::cerr << MV_PACKAGE_NAME << ": the index could not be written to " << args[2] << ": " << why
+              << '\n';
+    return 1;
+  }
+  std::cout << MV_PACKAGE_NAME << ": the index of " << index.PageCount() << " pages of "
+            << manual.Folder() << " (" << index.SkippedCount() << " unreadable"
+            << (index.Partial() ? ", and more pages than the index reads" : "") << ") is in "
+            << args[2] << '\n';
+  return 0;
+}
+
 // The options print and end without a window; nullopt lets the viewer start.
-std::optional<int> RunProgramOption(const Launch& launch, const Manual& manual) {
+std::optional<int> RunProgramOption(const Launch& launch, const Manual& manual,
+                                    const std::vector<std::string>& args) {
   switch (ProgramOptionOf(launch)) {
     case ProgramOption::None:
       return std::nullopt;
@@ -68,6 +96,8 @@ std::optional<int> RunProgramOption(const Launch& launch, const Manual& manual) 
       return 0;
     case ProgramOption::ListTopics:
       return ListTopics(manual);
+    case ProgramOption::WriteIndex:
+      return WriteIndex(manual, args);
     case ProgramOption::Unknown:
       std::cerr << FormatText(Tr("%s: unknown option \u201c%s\u201d\n"),
                               {MV_PACKAGE_NAME, EscapeControls(launch.startup_switch)});
@@ -103,7 +133,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   // The command line is read here, once: the switch, an option, the topic.
   const Launch launch = ParseLaunch(CommandLineOf(args));
-  if (const auto code = RunProgramOption(launch, *manual)) return *code;
+  if (const auto code = RunProgramOption(launch, *manual, args)) return *code;
 
   // A topic goes to the viewer of this manual that is already open, which shows it and comes to
   // the front. With "/about" the credits come first, so that launch opens its own window.
@@ -119,5 +149,9 @@ int main(int argc, char** argv) {
   PrepareForSessionBus(options);
   PrepareTopicService(manual->BusName(options.applicationId));
   auto backend = MakeGtkBackend(&argc, &argv, options);
-  return RunViewer(*backend, std::move(args), launch, *manual, MV_CAPTION);
+  const int code = RunViewer(*backend, std::move(args), launch, *manual, MV_CAPTION);
+  // The manual's index stops reading, in the middle of a page too, before the program's own
+  // ending begins: its thread may not outlast what it uses.
+  manual->StopIndexes();
+  return code;
 }

@@ -8,6 +8,7 @@ ProgramOption ProgramOptionOf(const Launch& launch) {
   if (first == "--help") return ProgramOption::Help;
   if (first == "--version") return ProgramOption::Version;
   if (first == "--list-topics") return ProgramOption::ListTopics;
+  if (first == "--write-index") return ProgramOption::WriteIndex;
   return ProgramOption::Unknown;
 }
 

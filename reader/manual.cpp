@@ -178,6 +178,18 @@ std::string Manual::PagesFolder() const {
   return language_.empty() ? folder_ : folder_ + "/" + language_;
 }
 
+search::SharedIndex& Manual::Index() const { return indexes_->Of(PagesFolder(), Prebuilt()); }
+
+search::SharedIndex& Manual::RootIndex() const {
+  return indexes_->Of(folder_, {search::PrebuiltIndexPathFor(folder_), ""});
+}
+
+search::PrebuiltSource Manual::Prebuilt() const {
+  return {search::PrebuiltIndexPathFor(folder_), language_.empty() ? "" : language_ + "/"};
+}
+
+void Manual::StopIndexes() const { indexes_->StopAll(); }
+
 std::string Manual::StartPageInPages() const {
   return language_.empty() ? start_page_ : start_page_.substr(language_.size() + 1);
 }

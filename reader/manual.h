@@ -11,9 +11,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "reader/search/index_holder.h"
 
 // The manual's folder beside the application folder, and its start pages: Help.html as the
 // window always showed it, index.html as most documentation tools (MkDocs, Doxygen, Sphinx)
@@ -58,9 +61,19 @@ class Manual {
   // language. Empty without a valid id.
   std::string BusName(std::string_view application_id) const;
 
-  // The one index of the manual's pages that the whole-manual search and the topics share is
-  // to hang here: its holder is the search's (reader/search/), made once a process. Until it
-  // does, each asks the folders above and reads its own.
+  // The one index of the manual's pages (PagesFolder()) that the whole-manual search and the
+  // topics share, made at its first use and kept for the process; copies of this manual share it.
+  search::SharedIndex& Index() const;
+  // The index of the whole Help folder, for a topic the reader's language folder lacks; the same
+  // as Index() in a manual without language folders.
+  search::SharedIndex& RootIndex() const;
+  // Where the prebuilt index of PagesFolder()'s pages may lie: in Help.index beside the Help
+  // folder, which holds the whole folder's (reader/search/prebuilt_index.h).
+  search::PrebuiltSource Prebuilt() const;
+  // Ends the indexes' threads at once; what is asked of them later is never answered. For the
+  // program's end, whoever else still holds the manual (a topic's look-up holds it while its
+  // index works, so its last owner never goes on the index's own thread while main holds one).
+  void StopIndexes() const;
 
  private:
   std::string folder_;
@@ -68,6 +81,7 @@ class Manual {
   std::string language_;
   std::string start_page_;
   std::string root_start_page_;
+  std::shared_ptr<search::IndexHolder> indexes_ = std::make_shared<search::IndexHolder>();
 };
 
 // The start page of one folder: "Help.html" unless a look tells it is missing and an "index.html"

@@ -16,7 +16,7 @@
 #include "reader/manual.h"
 #include "reader/manual_path.h"
 #include "reader/search/results_page.h"
-#include "reader/search/search_worker.h"
+#include "reader/search/shared_index.h"
 #include "reader/webkit/find_bar.h"
 #include "reader/webkit/manual_origin.h"
 
@@ -115,11 +115,10 @@ struct ManualSearch::State {
 
   WebKitWebView* view;
   FindBar& bar;
-  // The manual, whose folder of the reader's language the search reads.
+  // The manual, whose one index of its pages in the reader's language the search asks.
   std::shared_ptr<const Manual> manual;
-  std::unique_ptr<search::SearchWorker> worker;  // made at the first search
-  std::deque<Shown> shown;                       // the latest first
-  Ask latest;                                    // what the pane is to show next
+  std::deque<Shown> shown;  // the latest first
+  Ask latest;               // what the pane is to show next
   // Requests for results pages that wait for their search; dropped with the state, they end.
   std::map<Ask, std::vector<ViewerPageReply>> waiting;
   std::size_t waiting_replies = 0;
@@ -127,10 +126,7 @@ struct ManualSearch::State {
   State(WebKitWebView* v, FindBar& b, std::shared_ptr<const Manual> m)
       : view(v), bar(b), manual(std::move(m)) {}
 
-  search::SearchWorker& Worker() {
-    if (!worker) worker = std::make_unique<search::SearchWorker>(manual->PagesFolder());
-    return *worker;
-  }
+  search::SharedIndex& Worker() { return manual->Index(); }
 
   const Shown& Keep(const Ask& ask, const search::SearchResults& results) {
     Shown page;
@@ -168,7 +164,7 @@ struct ManualSearch::State {
   // Searches on the worker; the results come back to the main thread.
   void Search(const Ask& ask, const std::shared_ptr<State>& self, bool for_reader) {
     std::weak_ptr<State> weak = self;
-    search::SearchWorker::Progress progress;
+    search::SharedIndex::Progress progress;
     if (for_reader)
       progress = [weak](std::size_t done, std::size_t total) {
         OnMainThread([weak, done, total] {

@@ -1,6 +1,5 @@
 #include "reader/webkit/topic_opener.h"
 
-#include <exception>
 #include <memory>
 
 #include "platform/core/escape_controls.h"
@@ -16,44 +15,42 @@
 
 namespace {
 
-// A bare fragment's look-up, from the window's thread to a worker and back.
+// A bare fragment's look-up, from the window's thread to the manual's index and back.
 struct FragmentLookup {
   GWeakRef view;
   std::string topic, fragment;
-  std::shared_ptr<const Manual> manual;
-  std::string page;  // the worker's answer: the path within the Help folder of the page, or empty
   FragmentLookup() { g_weak_ref_init(&view, nullptr); }
   ~FragmentLookup() { g_weak_ref_clear(&view); }
   FragmentLookup(const FragmentLookup&) = delete;
   FragmentLookup& operator=(const FragmentLookup&) = delete;
 };
 
-void LookUp(GTask* task, gpointer, gpointer data, GCancellable*) {
-  auto* lookup = static_cast<FragmentLookup*>(data);
-  try {
-    lookup->page = PageHoldingId(*lookup->manual, lookup->fragment);
-  } catch (const std::exception& e) {
-    g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d: %s\n", g_get_prgname(),
-               EscapeControls(lookup->topic).c_str(), EscapeControls(e.what()).c_str());
-  } catch (...) {
-    g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d\n", g_get_prgname(),
-               EscapeControls(lookup->topic).c_str());
-  }
-  g_task_return_boolean(task, TRUE);
-}
-
-void LookedUp(GObject*, GAsyncResult* result, gpointer) {
-  GuardedVoid([&] {
-    auto* lookup = static_cast<FragmentLookup*>(g_task_get_task_data(G_TASK(result)));
-    // The pane may have gone with its window while the pages were read.
-    const GObjectPtr<WebKitWebView> view(
-        static_cast<WebKitWebView*>(g_weak_ref_get(&lookup->view)));
-    if (view == nullptr) return;
-    webkit_web_view_load_uri(view.get(),
-                             lookup->page.empty()
-                                 ? TopicNotFoundUri(lookup->topic).c_str()
-                                 : ManualUriAtFragment(lookup->page, lookup->fragment).c_str());
-  });
+// Shows the page that holds the id (a path within the Help folder), or the not-found page when
+// it is empty; on the window's thread, at its next turn.
+void Show(std::shared_ptr<FragmentLookup> lookup, std::string page) {
+  struct Shown {
+    std::shared_ptr<FragmentLookup> lookup;
+    std::string page;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        GuardedVoid([&] {
+          const auto* shown = static_cast<Shown*>(data);
+          const FragmentLookup& lookup = *shown->lookup;
+          // The pane may have gone with its window while the pages were read.
+          const GObjectPtr<WebKitWebView> view(
+              static_cast<WebKitWebView*>(g_weak_ref_get(&shown->lookup->view)));
+          if (view == nullptr) return;
+          webkit_web_view_load_uri(view.get(),
+                                   shown->page.empty()
+                                       ? TopicNotFoundUri(lookup.topic).c_str()
+                                       : ManualUriAtFragment(shown->page, lookup.fragment).c_str());
+        });
+        return G_SOURCE_REMOVE;
+      },
+      new Shown{std::move(lookup), std::move(page)},
+      +[](gpointer data) { delete static_cast<Shown*>(data); });
 }
 
 bool FileIsThere(const std::string& root, const TopicTarget& target) {
@@ -104,16 +101,13 @@ void OpenTopic(WebKitWebView* view, const std::string& topic) {
       return;
     }
     case TopicTarget::Kind::Fragment: {
-      auto lookup = std::make_unique<FragmentLookup>();
+      auto lookup = std::make_shared<FragmentLookup>();
       g_weak_ref_set(&lookup->view, view);
       lookup->topic = topic;
       lookup->fragment = target.fragment;
-      lookup->manual = origin->SharedManual();
-      // The task keeps itself while its thread runs.
-      const GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, LookedUp, nullptr));
-      g_task_set_task_data(task.get(), lookup.release(),
-                           [](gpointer data) { delete static_cast<FragmentLookup*>(data); });
-      g_task_run_in_thread(task.get(), LookUp);
+      // Looked up in the manual's one index, on its thread; shown back on this one.
+      FindPageHoldingId(origin->SharedManual(), target.fragment,
+                        [lookup](std::string page) { Show(lookup, std::move(page)); });
       return;
     }
   }

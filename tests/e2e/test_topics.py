@@ -6,6 +6,7 @@ Each topic page reports, as it loads and whenever it changes, which page it is a
 target heading is in view: what the page shows, not a guess from pixels.
 """
 
+import collections
 import hashlib
 import html.parser
 import os
@@ -224,6 +225,11 @@ class TopicTest(unittest.TestCase):
             shown(session, "b.html", "#gemeinsam")
             self.assertEqual([q for q in session.listener.reports("topic")
                               if q["page"] == "/a/longer.html"], [])
+            # The running viewer keeps its index of the ids and sees a page added since.
+            write_topic_page(session, "neu/seite.html", "neu-hier", title="New")
+            launch = session.start_viewer("#neu-hier")
+            self.assertEqual(launch.wait(EXIT_TIMEOUT), 0)
+            shown(session, "neu/seite.html", "#neu-hier")
 
     @needs_sphinx
     def test_a_bare_fragment_finds_its_page_in_a_sphinx_manual(self):
@@ -330,7 +336,7 @@ class TopicOptionsTest(unittest.TestCase):
             self.assertEqual(session.windows(), [])
 
     @unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
-    def test_list_topics_names_every_id_of_a_sphinx_manual(self):
+    def test_list_topics_names_the_places_of_a_sphinx_manual(self):
         with Session(help_page=False) as session:
             help_dir = sphinx_manual(session, {
                 "index": "Start\n=====\n\nThe start page.\n\n.. toctree::\n\n   guide/setup\n\n"
@@ -345,11 +351,47 @@ class TopicOptionsTest(unittest.TestCase):
                 topic, page, _text = line.split("\t")
                 self.assertTrue(topic.startswith("#"), line)
                 listed.add((topic[1:], page))
-            self.assertEqual(listed, ids_in_pages(help_dir))
-            self.assertIn(("paper-size", "guide/setup.html"), listed)
+            # Every line names an id its page has; the manual's own places are all there, the
+            # template's ids (those on more than half of the pages) and the scripts' are not.
+            every = ids_in_pages(help_dir)
+            self.assertLessEqual(listed, every)
+            pages = {page for _id, page in every}
+            on_pages = collections.Counter(i for i, _page in every)
+            template = {i for i, n in on_pages.items() if n * 2 > len(pages)}
+            self.assertEqual({i for i, _page in listed} & template, set())
+            self.assertNotIn("documentation_options", {i for i, _page in listed})
+            for place in (("paper-size", "guide/setup.html"), ("setting-up", "guide/setup.html"),
+                          ("start", "index.html"), ("uber-die-hilfe", "index.html")):
+                self.assertIn(place, listed)
             headings = {line.split("\t")[0]: line.split("\t")[2] for line in out.splitlines()
                         if line.split("\t")[1] == "guide/setup.html"}
-            self.assertTrue(headings["#paper-size"].startswith("Paper size"), headings)
+            self.assertEqual(headings["#paper-size"], "Paper size")
+            self.assertEqual(headings["#setting-up"], "Setting up")
+            self.assertNotIn("\u00b6", out)
+            self.assertEqual(session.windows(), [])
+
+
+    def test_list_topics_leaves_out_what_no_line_carries_and_says_so(self):
+        with Session(help_page=False) as session:
+            help_dir = os.path.join(session.app_dir, "Help")
+            os.makedirs(help_dir)
+            pages = {
+                "Help.html": '<h1 id="ok">Fine</h1><p id="ctl&#1;&#27;[31mred">x</p>'
+                             '<p id="bidi\u202eevil">y</p>',
+                "line\nbreak.html": '<p id="there">z</p>',
+            }
+            for name, body in pages.items():
+                with open(os.path.join(help_dir, name), "w", encoding="utf-8") as f:
+                    f.write(body)
+            code, out, err = run_viewer(session, "--list-topics")
+            self.assertEqual(code, 0, err)
+            self.assertEqual(out.splitlines(), ["#ok\tHelp.html\tFine",
+                                                "#bidi\\u202eevil\tHelp.html\ty"])
+            # What was left out is counted in one line, which holds no control character.
+            self.assertEqual(len(err.splitlines()), 1, err)
+            self.assertIn("2", err)
+            self.assertTrue(err.startswith("manual-viewer: "), err)
+            self.assertFalse(any(ord(c) < 0x20 for c in err.rstrip("\n")), err)
             self.assertEqual(session.windows(), [])
 
 

@@ -176,9 +176,8 @@ TEST(TopicList, EveryIdOfEveryPageWithTheTextItMarks) {
   search::WriteTopicList(index, out);
   EXPECT_EQ(out.str(),
             "#start\tHelp.html\tStart\n"
-            "#anchor\tHelp.html\tAfter the anchor\n"
+            "#anchor\tHelp.html\tStart\n"
             "#both\tHelp.html\tBoth\n"
-            "#hidden-one\tHelp.html\t\n"
             "#paper\tguide/Seite zwei.html\tPaper size\n"
             "#start\tguide/Seite zwei.html\t" +
                 std::string(160, 'x') + "\n");
@@ -186,6 +185,7 @@ TEST(TopicList, EveryIdOfEveryPageWithTheTextItMarks) {
             (std::vector<std::string>{"Help.html", "guide/Seite zwei.html"}));
   EXPECT_EQ(search::PagesHoldingId(index, "paper"),
             std::vector<std::string>{"guide/Seite zwei.html"});
+  EXPECT_EQ(search::PagesHoldingId(index, "hidden-one"), std::vector<std::string>{"Help.html"});
   EXPECT_TRUE(search::PagesHoldingId(index, "nothing").empty());
   std::error_code ignored;
   fs::remove_all(root, ignored);
