@@ -16,6 +16,9 @@ struct GtkBackendOptions {
   // with a digest of the manual's folder, also the name by which later launches with a topic find
   // this viewer on the session bus (reader/webkit/single_instance.h).
   std::string applicationId = {};
+  // The product's name, as the reader knows it: the name screen readers announce the program by
+  // (the accessible application's) and GLib's application name (empty: the program's name).
+  std::string productName = {};
   // What the program adds to its browsers (the reader's shell in reader/webkit/ for the viewer);
   // none gives plain web views.
   std::shared_ptr<BrowserShell> browserShell;

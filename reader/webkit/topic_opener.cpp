@@ -34,10 +34,10 @@ void LookUp(GTask* task, gpointer, gpointer data, GCancellable*) {
     lookup->page =
         ChoosePageForFragment(search::PagesHoldingId(index, lookup->fragment), kTopicStartPage);
   } catch (const std::exception& e) {
-    g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d: %s\n", g_get_prgname(),
+    g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d: %s\n", ProgramName(),
                lookup->topic.c_str(), e.what());
   } catch (...) {
-    g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d\n", g_get_prgname(),
+    g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d\n", ProgramName(),
                lookup->topic.c_str());
   }
   g_task_return_boolean(task, TRUE);
