@@ -10,7 +10,10 @@ Run with Debian's Python and the session's environment.
 
 import sys
 
-from gi.repository import Gio, GLib
+import gi
+
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gio, GLib  # noqa: E402
 
 NAME = "org.gnome.Mutter.RemoteDesktop"
 
@@ -30,7 +33,8 @@ def main():
     for line in sys.stdin:
         keysyms = []
         for name in line.strip().split("+"):
-            keysym = Gdk_keyval_from_name(name)
+            # GDK's key names are X11's keysym names; no display is opened for them.
+            keysym = Gdk.keyval_from_name(name)
             if keysym == 0:
                 raise SystemExit("no such key: " + name)
             keysyms.append(keysym)
@@ -40,13 +44,6 @@ def main():
             call("NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, False)))
         print("ok", flush=True)
     call("Stop")
-
-
-def Gdk_keyval_from_name(name):  # noqa: N802: GDK's own name, without opening a display
-    import gi
-    gi.require_version("Gdk", "3.0")
-    from gi.repository import Gdk
-    return Gdk.keyval_from_name(name)
 
 
 if __name__ == "__main__":
