@@ -178,6 +178,11 @@ class DesktopSession(Session):
         line = _read_line(self.product.stdout, START_TIMEOUT, "the product to launch the viewer")
         return int(line.split()[1])
 
+    def product_token(self):
+        """The activation token the product asked for at its F2."""
+        line = _read_line(self.product.stdout, START_TIMEOUT, "the product's token")
+        return line.split(None, 1)[1]
+
 
 class _MutterKeyboard:
     def __init__(self, session):
@@ -209,7 +214,7 @@ class _MutterKeyboard:
 
 
 # Linux's input event codes (linux/input-event-codes.h) of the keys the tests type.
-_EVDEV = {"F1": 59, "Escape": 1, "Tab": 15, "Return": 28, "alt": 56, "ctrl": 29, "shift": 42}
+_EVDEV = {"F1": 59, "F2": 60, "Escape": 1, "Tab": 15, "Return": 28, "alt": 56, "ctrl": 29, "shift": 42}
 
 
 def _message(object_id, opcode, payload=b""):

@@ -5,9 +5,10 @@ startup-notification id on X11, an xdg-activation token on Wayland).
 
     stand_in_product.py VIEWER TOPIC...
 
-Each F1 launches VIEWER with the next TOPIC. It prints one line a launch to standard output,
-"launched PID", and "ready" once its window is mapped. Run it with Debian's Python, which has
-GTK's bindings.
+Each F1 launches VIEWER with the next TOPIC. F2 only asks for the token, as a product that sends
+its topics over the session bus does. It prints one line a launch to standard output, "launched
+PID" (F2: "token TOKEN"), and "ready" once its window is mapped. Run it with Debian's Python,
+which has GTK's bindings.
 """
 
 import sys
@@ -51,11 +52,17 @@ def main():
         print("launched %d" % pid, flush=True)
 
     def on_key(_widget, event):
-        if event.keyval != Gdk.KEY_F1 or not topics:
+        if event.keyval not in (Gdk.KEY_F1, Gdk.KEY_F2):
             return False
         context = window.get_display().get_app_launch_context()
         # The key's own time, as a GTK program's handler has it: on X11 the startup id carries it.
         context.set_timestamp(event.time)
+        if event.keyval == Gdk.KEY_F2:
+            token = context.get_startup_notify_id(app_info(viewer, ""), [])
+            print("token %s" % token, flush=True)
+            return True
+        if not topics:
+            return False
         info = app_info(viewer, topics.pop(0))
         info.launch_uris_as_manager([], context, GLib.SpawnFlags.SEARCH_PATH, None, None,
                                     launched, None)

@@ -8,10 +8,11 @@ accessibility bus, as a screen reader reads it; sway's own tree says the same.
 import os
 import shutil
 import unittest
+import urllib.parse
 
 from desktops import PRODUCT_TITLE, DesktopSession, unavailable
 from harness import CAPTION, START_TIMEOUT, eventually, wait_until
-from test_topics import shown, write_topic_page
+from test_topics import send_open, shown, write_topic_page
 
 FIRST, SECOND, THIRD = "Kapitel ü/Erste Seite.html", "Zweite Seite.html", "dritte.html"
 APP_ID = "org.manualviewer.Viewer"
@@ -93,6 +94,22 @@ class _ContextHelp:
             # The other manual's viewer was never asked: it is where it was, showing its page.
             self.assertIsNone(other.poll())
             self.assertEqual(len(session.listener.reports("other")), 1)
+
+    def test_a_product_passes_its_token_over_the_bus(self):
+        with DesktopSession(self.DESKTOP) as session:
+            write_topic_page(session, FIRST, "erste", title="Erste")
+            viewer = session.start_viewer()
+            session.listener.wait_for("loaded")
+            session.start_product()
+            self.product_active(session)
+            session.key("F2")
+            token = session.product_token()
+            # The README's gdbus call, with the token in Open's platform data.
+            result = send_open(session, "manual-viewer://help/" + urllib.parse.quote(FIRST)
+                               + "#erste", "{'activation-token': <%r>}" % token)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            shown(session, FIRST, "#erste")
+            self.assert_viewer_active(session, viewer.pid)
 
     def test_a_launch_without_a_token_leaves_the_focus_where_it_is(self):
         if self.DESKTOP == "sway":
