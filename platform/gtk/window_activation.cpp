@@ -99,8 +99,13 @@ gboolean PresentPending(gpointer data) {
 void OnFirstPaint(GdkFrameClock* clock, gpointer data) {
   GuardedVoid([&] {
     auto* pending = static_cast<PendingActivation*>(data);
+    auto next = std::make_unique<PendingActivation>();
+    const GObjectPtr<GObject> window(static_cast<GObject*>(g_weak_ref_get(&pending->window)));
+    g_weak_ref_set(&next->window, window.get());
+    next->token = pending->token;
+    // Frees `pending`, as the frame clock's end would for a window that never painted.
     g_signal_handler_disconnect(clock, pending->handler);
-    g_idle_add(PresentPending, pending);
+    g_idle_add(PresentPending, next.release());
   });
 }
 
@@ -133,10 +138,11 @@ void ActivateOnFirstShowing(GtkWindow* window) {
   auto pending = std::make_unique<PendingActivation>();
   g_weak_ref_set(&pending->window, window);
   pending->token = std::move(token);
-  pending->handler =
-      g_signal_connect(clock, "after-paint", G_CALLBACK(OnFirstPaint), pending.get());
-  // Owned by the handler from here on: it hands itself to the idle, which frees it.
-  static_cast<void>(pending.release());
+  PendingActivation* kept = pending.release();  // the handler's, freed with it
+  kept->handler = g_signal_connect_data(
+      clock, "after-paint", G_CALLBACK(OnFirstPaint), kept,
+      [](gpointer data, GClosure*) { delete static_cast<PendingActivation*>(data); },
+      static_cast<GConnectFlags>(0));
 }
 
 void ActivateForRequest(GtkWindow* window, const ActivationRequest& request) {
