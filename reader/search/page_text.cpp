@@ -279,6 +279,8 @@ class PageReader {
     if (name == "title" && svg_ == 0 && !title_done_ && !in_title_) {
       in_title_ = true;
       element.title = true;
+      // The title tag's own ">" is not the text's.
+      TagEndAhead();
     }
     if (IsHidden(name, attributes)) {
       hidden_ = 1;
@@ -314,8 +316,9 @@ class PageReader {
   }
 
   void End(std::string_view name) {
-    if (in_title_ && name != "title") {
-      // An end tag written in the title is its text; one the parser adds at </title> is not.
+    if (in_title_ && name != "title" && Position() > last_) {
+      // An end tag written in the title is its text; one the parser adds, at </title> or for an
+      // element that has no end tag (<img>, <br>), is not, and takes no bytes of its own.
       const std::string_view raw = Raw();
       if (!StartsWithTitleEnd(raw)) TitleMarkup(raw.empty() ? "</" + std::string(name) + ">" : raw);
     }
@@ -410,15 +413,20 @@ class PageReader {
   void TitleStartTag(std::string_view name) {
     std::string tag(Raw());
     if (tag.empty()) tag = "<" + std::string(name);
-    const xmlParserInputPtr input = parser_->input;
-    if (input && input->cur && input->end) {
-      const std::string_view ahead(
-          reinterpret_cast<const char*>(input->cur),
-          static_cast<std::size_t>(std::min<std::ptrdiff_t>(input->end - input->cur, 2)));
-      skip_ = ahead.starts_with(">") ? 1 : ahead.starts_with("/>") ? 2 : 0;
-      tag.append(ahead.substr(0, skip_));
-    }
+    tag.append(TagEndAhead());
     title_.Append(tag, false);
+  }
+
+  // The ">" (or "/>") ahead of the parser that ends the start tag just reported: the next event's
+  // raw bytes begin after it.
+  std::string_view TagEndAhead() {
+    const xmlParserInputPtr input = parser_->input;
+    if (!input || !input->cur || !input->end) return {};
+    const std::string_view ahead(
+        reinterpret_cast<const char*>(input->cur),
+        static_cast<std::size_t>(std::min<std::ptrdiff_t>(input->end - input->cur, 2)));
+    skip_ = ahead.starts_with(">") ? 1 : ahead.starts_with("/>") ? 2 : 0;
+    return ahead.substr(0, skip_);
   }
 
   // Markup inside <title> is text, as a browser reads it: the tag as written.

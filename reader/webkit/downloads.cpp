@@ -94,7 +94,10 @@ class SaveQuestion {
     }
   }
 
-  void Show() { gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog_.get())); }
+  void Show() {
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog_.get()));
+    FitToWindow();
+  }
 
  private:
   // Ends the question with the reader's answer (empty: nothing is saved) and frees it.
@@ -103,6 +106,32 @@ class SaveQuestion {
     const std::string answer = view_ != nullptr ? path : "";
     GuardedVoid([&] { chosen_(answer); });
     delete this;
+  }
+
+  // GTK's own save dialog (when no portal shows one) sizes itself by its contents, which in
+  // German or Persian, whose column headings are long, made it wider than the viewer's window:
+  // it is held to the window's width, or as near as its contents allow.
+  void FitToWindow() const {
+    GtkWindow* parent = view_ != nullptr ? WindowOf(view_) : nullptr;
+    if (parent == nullptr) return;
+    int parent_width = 0, parent_height = 0;
+    gtk_window_get_size(parent, &parent_width, &parent_height);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+      GtkWindow* window = GTK_WINDOW(item->data);
+      if (!GTK_IS_FILE_CHOOSER_DIALOG(window) || gtk_window_get_transient_for(window) != parent)
+        continue;
+      int width = 0, height = 0;
+      gtk_window_get_size(window, &width, &height);
+      if (width <= parent_width) continue;
+      gtk_window_resize(window, parent_width, height);
+      // Placed for its first width, centred on the window: so it stays, where the desktop lets a
+      // program place its windows.
+      int x = 0, y = 0;
+      gtk_window_get_position(window, &x, &y);
+      gtk_window_move(window, x + (width - parent_width) / 2, y);
+    }
+    g_list_free(windows);
   }
 
   static void OnResponse(GtkNativeDialog* dialog, gint response, gpointer data) {

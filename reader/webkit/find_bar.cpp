@@ -21,10 +21,15 @@ constexpr char kFindWorld[] = "manual-viewer-find";
 // current match (a new search starts from it too), so it is drawn in a strong colour of its own,
 // orange with black text as browsers draw it, which stands out from the yellow ones and from
 // light and dark pages alike; over the page's own selection style. Not quite opaque: WebKit
-// lightens an opaque selection colour, which would then darken on a dark page.
+// lightens an opaque selection colour, which would then darken on a dark page. WebKit's yellow
+// keeps the page's text colour, light on a dark page: the bar marks every match as a highlight
+// of its own (find_mark_all.body.js) in the same yellow with black text.
 constexpr char kCurrentMatchStyle[] =
     "::selection{background-color:rgba(255,150,50,.99) !important;color:#000 !important;"
     "-webkit-text-fill-color:#000 !important}";
+// At the author level: WebKit applies no user-level ::highlight rule.
+constexpr char kMatchesStyle[] =
+    "::highlight(manual-viewer-find){background-color:#ff0 !important;color:#000 !important}";
 
 FindBar* Self(gpointer data) { return static_cast<FindBar*>(data); }
 
@@ -43,7 +48,10 @@ FindBar::FindBar(WebKitWebView* view)
       cancellable_(g_cancellable_new()),
       current_match_style_(
           webkit_user_style_sheet_new(kCurrentMatchStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                      WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr)) {
+                                      WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr)),
+      matches_style_(
+          webkit_user_style_sheet_new(kMatchesStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                      WEBKIT_USER_STYLE_LEVEL_AUTHOR, nullptr, nullptr)) {
   g_signal_connect(controller_, "found-text", G_CALLBACK(&FindBar::OnFound), this);
   g_signal_connect(controller_, "failed-to-find-text", G_CALLBACK(&FindBar::OnNotFound), this);
   g_signal_connect(controller_, "counted-matches", G_CALLBACK(&FindBar::OnCounted), this);
@@ -65,9 +73,16 @@ void FindBar::Build() {
   if (!GTK_IS_LAYOUT(surface)) return;
   bar_.reset(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6))));
   // The window's own background: on the surface the bar would otherwise show the pane's colour.
-  gtk_style_context_add_class(gtk_widget_get_style_context(bar_.get()), GTK_STYLE_CLASS_BACKGROUND);
+  // Its space around the controls is CSS padding, inside the background: a container's border
+  // width lies outside it and showed the surface's white as a frame, and as a strip along the
+  // window's bottom edge.
+  GtkStyleContext* style = gtk_widget_get_style_context(bar_.get());
+  gtk_style_context_add_class(style, GTK_STYLE_CLASS_BACKGROUND);
+  const GObjectPtr<GtkCssProvider> padding(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(padding.get(), "box{padding:4px}", -1, nullptr);
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(padding.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_set(bar_.get(), "margin", 0, nullptr);
-  gtk_container_set_border_width(GTK_CONTAINER(bar_.get()), 4);
 
   entry_ = gtk_search_entry_new();
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 28);
@@ -75,13 +90,17 @@ void FindBar::Build() {
   atk_object_set_name(gtk_widget_get_accessible(entry_), Tr("Find in page"));
   status_ = gtk_label_new("");
   gtk_label_set_width_chars(GTK_LABEL(status_), 12);
+  // A long note gives way before the buttons after it do; a screen reader hears it whole.
+  gtk_label_set_ellipsize(GTK_LABEL(status_), PANGO_ELLIPSIZE_END);
   gtk_label_set_xalign(GTK_LABEL(status_), 0);
   // A screen reader hears the count as it changes.
   AtkObject* status_accessible = gtk_widget_get_accessible(status_);
   atk_object_add_relationship(gtk_widget_get_accessible(entry_), ATK_RELATION_DESCRIBED_BY,
                               status_accessible);
-  GtkWidget* previous = TextButton(Tr("Previous"), Tr("Previous match (Shift+Enter)"));
-  GtkWidget* next = TextButton(Tr("Next"), Tr("Next match (Enter)"));
+  previous_ = TextButton(Tr("Previous"), Tr("Previous match (Shift+Enter)"));
+  next_ = TextButton(Tr("Next"), Tr("Next match (Enter)"));
+  GtkWidget* previous = previous_;
+  GtkWidget* next = next_;
   all_pages_ =
       TextButton(Tr("Search all pages"), Tr("Look for the text in every page of the manual"));
   GtkWidget* close = TextButton(Tr("Close"), Tr("Close the find bar (Escape)"));
@@ -136,6 +155,8 @@ void FindBar::Open() {
     open_ = true;
     webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view_),
                                                 current_match_style_.get());
+    webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view_),
+                                                matches_style_.get());
     gtk_widget_show(bar_.get());
     Layout();
     // The last text waits, selected, for the reader to type over it or to press Enter. Searching
@@ -168,6 +189,7 @@ void FindBar::OpenWith(const std::string& text) {
   if (entry_ == nullptr) return;
   // Searched at once below, not again after the entry's typing delay.
   SetEntryText(text);
+  from_start_ = true;
   Search();
 }
 
@@ -177,8 +199,11 @@ void FindBar::Close() {
   g_cancellable_cancel(cancellable_.get());
   cancellable_.reset(g_cancellable_new());
   webkit_find_controller_search_finish(controller_);
+  MarkAll({});
   webkit_user_content_manager_remove_style_sheet(webkit_web_view_get_user_content_manager(view_),
                                                  current_match_style_.get());
+  webkit_user_content_manager_remove_style_sheet(webkit_web_view_get_user_content_manager(view_),
+                                                 matches_style_.get());
   // The focus goes back before the bar hides, so GTK never moves it on by itself; to the page
   // when a result was chosen, whose link holds the page's focus.
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
@@ -271,13 +296,14 @@ void FindBar::Search() {
   count_ = index_ = 0;
   if (text.empty()) {
     webkit_find_controller_search_finish(controller_);
+    MarkAll({});
     ShowStatus();
     return;
   }
   guint32 options = WEBKIT_FIND_OPTIONS_WRAP_AROUND;
   if (!FindMatchesCase(text)) options |= WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE;
   awaiting_count_ = true;  // The answer to a new search carries the count.
-  if (!start_at_view_) {
+  if (!start_at_view_ && !from_start_) {
     webkit_find_controller_search(controller_, text.c_str(), options, kMaxFindMatches);
     return;
   }
@@ -289,9 +315,12 @@ void FindBar::Search() {
     guint32 options;
   };
   auto* start = new Start{this, text, options};
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "fromStart", "d", from_start_ ? 1.0 : 0.0);
   webkit_web_view_call_async_javascript_function(
-      view_, PageScript(page_script::kFindStartAtView).data(), -1, nullptr, kFindWorld, nullptr,
-      cancellable_.get(),
+      view_, PageScript(page_script::kFindStartAtView).data(), -1, g_variant_dict_end(&arguments),
+      kFindWorld, nullptr, cancellable_.get(),
       +[](GObject* view, GAsyncResult* result, gpointer data) {
         Start* start = static_cast<Start*>(data);
         GuardedVoid([&] {
@@ -343,6 +372,18 @@ void FindBar::AskIndex() {
       new IndexAsked{this, searched_});
 }
 
+void FindBar::MarkAll(const std::string& text) {
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "text", "s", text.c_str());
+  g_variant_dict_insert(&arguments, "matchCase", "d", FindMatchesCase(text) ? 1.0 : 0.0);
+  g_variant_dict_insert(&arguments, "limit", "d", static_cast<double>(kMaxFindMatches));
+  // Not cancelled with the bar: taking the marks away must reach the page after the bar closed.
+  webkit_web_view_call_async_javascript_function(
+      view_, PageScript(page_script::kFindMarkAll).data(), -1, g_variant_dict_end(&arguments),
+      kFindWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
 void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<IndexAsked> asked(static_cast<IndexAsked*>(data));
   GuardedVoid([&] {
@@ -363,6 +404,17 @@ void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer data) {
 
 void FindBar::ShowStatus() {
   if (status_ == nullptr) return;
+  // Another text typed over the results' query: the results shown are not its own, and Enter
+  // (Step), as Previous and Next would, searches every page for it; the note takes their room.
+  const bool other_text = results_ && open_ && !Text().empty() && Text() != results_->query;
+  gtk_widget_set_visible(previous_, !other_text);
+  gtk_widget_set_visible(next_, !other_text);
+  if (other_text) {
+    // Translators: in the find bar on the search results page once the reader has typed
+    // another text there than the one the results are of.
+    gtk_label_set_text(GTK_LABEL(status_), Tr("Enter: search all pages for this text"));
+    return;
+  }
   if (results_) {
     gtk_label_set_text(GTK_LABEL(status_), ResultsStatusText(index_, results_->count).c_str());
     return;
@@ -406,18 +458,26 @@ gboolean FindBar::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
 }
 
 void FindBar::OnChanged(GtkSearchEntry*, gpointer self) {
-  GuardedVoid([&] { Self(self)->Search(); });
+  GuardedVoid([&] {
+    FindBar* bar = Self(self);
+    // The entry tells of a change after a delay, also of a text the bar put in itself and
+    // searched for at once meanwhile: searching again would go on to the next match.
+    if (!bar->stale_ && !bar->results_ && bar->Text() == bar->searched_) return;
+    bar->Search();
+  });
 }
 
 void FindBar::OnFound(WebKitFindController*, guint count, gpointer self) {
   GuardedVoid([&] {
     FindBar* bar = Self(self);
     // Next and previous report one match each time; the count is the first search's.
+    const bool new_search = bar->awaiting_count_;
     if (bar->awaiting_count_) {
       bar->awaiting_count_ = false;
       bar->count_ = count;
     }
     if (!bar->open_) return;
+    if (new_search) bar->MarkAll(bar->searched_);
     bar->index_ = 0;
     bar->ShowStatus();
     bar->AskIndex();
@@ -429,6 +489,7 @@ void FindBar::OnNotFound(WebKitFindController*, gpointer self) {
     FindBar* bar = Self(self);
     bar->awaiting_count_ = false;
     bar->count_ = bar->index_ = 0;
+    bar->MarkAll({});
     bar->ShowStatus();
   });
 }
@@ -441,7 +502,14 @@ void FindBar::NoteResults() {
   const char* uri = webkit_web_view_get_uri(view_);
   results_ = results_of_ && uri != nullptr ? results_of_(uri) : std::nullopt;
   index_ = 0;
-  if (!results_) return;
+  if (!results_) {
+    // Back from the note of another text than the results' query, which took their room.
+    if (previous_ != nullptr) {
+      gtk_widget_show(previous_);
+      gtk_widget_show(next_);
+    }
+    return;
+  }
   // The bar holds the query of the results it speaks of.
   SetEntryText(results_->query);
   if (open_) {
@@ -460,5 +528,7 @@ void FindBar::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self
       bar->start_at_view_ = true;
       bar->Search();
     }
+    // Searches from the page's start end with the search of the whole page.
+    if (event == WEBKIT_LOAD_FINISHED) bar->from_start_ = false;
   });
 }

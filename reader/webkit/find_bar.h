@@ -25,7 +25,8 @@ class FindBar {
   // matches are counted at once, and it is searched for again when the reader presses Enter (or
   // types).
   void Open();
-  // Opens the bar holding `text` and searches for it at once.
+  // Opens the bar holding `text` and searches for it at once; the page shown next (a result
+  // followed) is searched from its start, so the bar shows its first match.
   void OpenWith(const std::string& text);
   // Closes the bar, clears the highlights and gives the focus back.
   void Close();
@@ -83,6 +84,8 @@ class FindBar {
   void Search();
   void Step(bool forward);
   void AskIndex();
+  // Marks every match of `text` in the page so that it reads on the match colour; none for "".
+  void MarkAll(const std::string& text);
   void StepResult(bool forward);
   // Puts `text` into the entry without searching for it as typing would.
   void SetEntryText(const std::string& text);
@@ -97,9 +100,12 @@ class FindBar {
   GObjectPtr<GCancellable> cancellable_;  // Cancels the page's answers to a bar that has gone.
   // In the page while the bar is open.
   GOwned<WebKitUserStyleSheet, webkit_user_style_sheet_unref> current_match_style_;
+  GOwned<WebKitUserStyleSheet, webkit_user_style_sheet_unref> matches_style_;
   GObjectPtr<GtkWidget> bar_;  // Built on the first opening; our own reference.
   GtkWidget* entry_ = nullptr;
   GtkWidget* status_ = nullptr;
+  GtkWidget* previous_ = nullptr;
+  GtkWidget* next_ = nullptr;
   GtkWidget* all_pages_ = nullptr;
   std::function<void(const std::string&)> search_all_pages_;
   std::function<bool(const GdkEventKey&)> reader_keys_;
@@ -118,6 +124,7 @@ class FindBar {
   std::string searched_;         // The text of the last search, for F3 with the bar closed.
   bool stale_ = false;           // Reopened: the entry's text has not been searched for since.
   bool start_at_view_ = false;   // The next search starts at the top of what is shown.
+  bool from_start_ = false;      // Searches start at the page's start until the next one loads.
   bool awaiting_count_ = false;  // The next answer is a new search's, with the count.
   unsigned count_ = 0, index_ = 0;
 };

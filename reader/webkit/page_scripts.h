@@ -15,9 +15,11 @@ inline constexpr std::string_view kManualMedia = "manual_media.js";
 inline constexpr std::string_view kFindStartAtView = "find_start_at_view.body.js";
 inline constexpr std::string_view kFindMatchIndex = "find_match_index.body.js";
 inline constexpr std::string_view kFindStepResult = "find_step_result.body.js";
+inline constexpr std::string_view kFindMarkAll = "find_mark_all.body.js";
 
 inline constexpr std::string_view kAll[] = {kFileLinks,       kDownloadLinks,  kManualMedia,
-                                            kFindStartAtView, kFindMatchIndex, kFindStepResult};
+                                            kFindStartAtView, kFindMatchIndex, kFindStepResult,
+                                            kFindMarkAll};
 
 }  // namespace page_script
 

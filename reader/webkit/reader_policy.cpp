@@ -10,6 +10,7 @@
 #include "reader/webkit/downloads.h"
 #include "reader/webkit/file_links.h"
 #include "reader/webkit/find_bar.h"
+#include "reader/webkit/load_progress.h"
 #include "reader/webkit/manual_media.h"
 #include "reader/webkit/manual_origin.h"
 #include "reader/webkit/manual_search.h"
@@ -26,7 +27,7 @@ constexpr char kPolicyKey[] = "manual-viewer-reader-policy";
 class ReaderPolicy {
  public:
   explicit ReaderPolicy(WebKitWebView* view)
-      : view_(view), find_bar_(view), search_(view, find_bar_) {
+      : view_(view), find_bar_(view), search_(view, find_bar_), progress_(view) {
     find_bar_.SetReaderKeys([this](const GdkEventKey& event) { return TakeFindBarKey(event); });
   }
 
@@ -36,6 +37,7 @@ class ReaderPolicy {
   // A key in the find bar that the bar leaves; true when taken.
   bool TakeFindBarKey(const GdkEventKey& event);
   FindBar& Find() { return find_bar_; }
+  LoadProgress& Progress() { return progress_; }
   void Print(WebKitPrintOperation* operation) { printer_.Show(operation, ParentWindow()); }
   // Smooth scrolling comes in fractions of a wheel notch; every whole notch is one zoom step.
   void WheelZoom(double notches);
@@ -54,6 +56,7 @@ class ReaderPolicy {
   PagePrinter printer_;
   FindBar find_bar_;
   ManualSearch search_;  // after the bar it uses
+  LoadProgress progress_;
   double wheel_notches_ = 0;
 };
 
@@ -342,7 +345,10 @@ bool ReaderTakesWindowKey(GtkWidget* surface, const GdkEventKey& event) {
 }
 
 void PlaceReaderPane(WebKitWebView* view, const GtkAllocation& pane) {
-  if (FindBar* bar = ReaderFindBar(view)) bar->Place(pane);
+  auto* policy = static_cast<ReaderPolicy*>(g_object_get_data(G_OBJECT(view), kPolicyKey));
+  if (policy == nullptr) return;
+  policy->Find().Place(pane);
+  policy->Progress().Place(pane);
 }
 
 FindBar* ReaderFindBar(WebKitWebView* view) {

@@ -30,6 +30,7 @@ LANGUAGES = {
         # Either match: typing letter by letter may move the search on to the second.
         "status": "^[12] von 2$", "results_title": "Suche: quokka", "results": "1 Seite für",
         "not_found": "Nicht gefunden",
+        "other_text": "Eingabe: alle Seiten nach diesem Text durchsuchen",
         "not_found_text": "Dieses Handbuch hat keine Seite und keine Datei „missing page.html“.",
         "rtl": False,
     },
@@ -39,6 +40,7 @@ LANGUAGES = {
         "all_pages": "جست\u200cوجو در همهٔ صفحه\u200cها", "buttons": ["قبلی", "بعدی"],
         "status": "^[۱۲] از ۲$", "results_title": "جست\u200cوجو: quokka",
         "results": "۱ صفحه برای", "not_found": "پیدا نشد",
+        "other_text": "Enter: جست\u200cوجوی این متن در همهٔ صفحه\u200cها",
         "not_found_text": "این راهنما صفحه یا پرونده\u200cای به نام «missing page.html» ندارد.",
         "rtl": True,
     },
@@ -114,6 +116,19 @@ class LanguageTest(unittest.TestCase):
                 self.assertEqual(right_of_middle(heading[0], results["extents"]),
                                  language["rtl"], "the results page's heading is on the wrong side")
             eventually(results_shown)
+            # Another text typed over the query: the bar says Enter searches every page for it.
+            session.key("ctrl+f")
+            session.key("z")
+            def other_text_noted():
+                tree = a11y.tree(session)
+                self.assertTrue(a11y.find(tree, role="label", text="^%s$" % language["other_text"]),
+                                "the bar does not say %r" % language["other_text"])
+                # With the bar's last buttons still inside the window.
+                frame = a11y.find(tree, role="frame")[0]["extents"]
+                for name in (language["all_pages"], language["close"]):
+                    x, _, width, _ = a11y.find(tree, role="push button", name=name)[0]["extents"]
+                    self.assertTrue(frame[0] <= x and x + width <= frame[0] + frame[2], name)
+            eventually(other_text_noted)
 
             # The origin's not-found page for a link to a page the manual lacks.
             session.key("Escape")

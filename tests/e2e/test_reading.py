@@ -268,7 +268,7 @@ class FindTest(unittest.TestCase):
                        "the print dialog after Ctrl+P in the bar")
 
     def test_the_current_match_has_its_own_strong_colour_on_light_and_dark_pages(self):
-        for background, text in (("white", "black"), ("#111", "#eee")):
+        for background, text in (("white", "black"), ("#121212", "#ddd")):
             with self.subTest(background=background), \
                     ReadingSession(window_manager=False) as session:
                 path = os.path.join(session.app_dir, "Help", "Help.html")
@@ -286,6 +286,10 @@ class FindTest(unittest.TestCase):
                 session.wait_for_status("2 of 4")
                 second = eventually(lambda: self.assert_current_match_marked(session, 2))
                 self.assertGreater(second[0], first[1], "the mark did not move to the next match")
+                # Typed on: the longer text's matches are marked, and readable, in their turn.
+                session.x("xdotool", "type", "--delay", "20", " pie", check=True)
+                session.wait_for_status("1 of 1", "after typing on")
+                eventually(lambda: self.assert_current_match_marked(session, 0))
 
     def assert_current_match_marked(self, session, others):
         """Checks that one match at the page's top is drawn in the current match's orange, with
@@ -300,8 +304,26 @@ class FindTest(unittest.TestCase):
                for x in range(min(xs), max(xs) + 1)]
         self.assertGreater(sum(1 for pixel in box if sum(pixel) < 200), 20,
                            "the current match's text is not dark on its colour")
-        yellow = sum(1 for row in rows for pixel in row if pixel == (255, 255, 0))
-        self.assertGreater(yellow, others * 200, "the other matches are not yellow")
+        yellow = [(x, y) for y, row in enumerate(rows) for x, pixel in enumerate(row)
+                  if pixel == (255, 255, 0)]
+        self.assertGreaterEqual(len(yellow), others * 200, "the other matches are not yellow")
+        # Each yellow match has dark text on it, whatever the page's own text colour: its box
+        # is a run of columns holding yellow, apart from the others by a gap.
+        columns = sorted({x for x, _ in yellow})
+        runs = []
+        for x in columns:
+            if runs and x - runs[-1][1] <= 3:
+                runs[-1][1] = x
+            else:
+                runs.append([x, x])
+        runs = [run for run in runs if run[1] - run[0] > 10]
+        self.assertEqual(len(runs), others, "yellow boxes at %r" % runs)
+        for first, last in runs:
+            ys = [y for x, y in yellow if first <= x <= last]
+            text = [rows[y][x] for y in range(min(ys), max(ys) + 1) for x in range(first, last + 1)
+                    if sum(rows[y][x]) < 200]
+            self.assertGreater(len(text), 20, "a yellow match at x %d-%d shows no dark text"
+                               % (first, last))
         # One match, at one place: no more orange than a word's box.
         self.assertLess(max(xs) - min(xs), 80)
         return min(xs), max(xs)

@@ -8,13 +8,15 @@ desktop program writes down each address it is given.
 """
 
 import os
+import shutil
 import unittest
 
 import accessibility as a11y
-from harness import START_TIMEOUT, Session, png, wait_until
+from harness import START_TIMEOUT, Session, eventually, png, wait_until
 from test_origin import write
 from test_reader import handed_out, private_desktop
 
+BUILD_DIR = os.environ.get("MV_BUILD_DIR", "")
 ARCHIVE = b"\x1f\x8b" + bytes(range(256)) * 64
 NOTES = "notes of the manual \u00fc\n"
 PICTURE = png(200, 60)
@@ -30,9 +32,11 @@ class SavingSession(Session):
     web and mail links and a Downloads folder that the desktop names but that does not exist yet.
     """
 
-    def __init__(self, pages):
+    def __init__(self, pages, env=None, catalogues=False):
         super().__init__(help_page=False)
         self._pages = pages
+        self._env = env or {}
+        self._catalogues = catalogues  # the build's, beside the executable as a bundle has them
 
     def __enter__(self):
         super().__enter__()
@@ -49,7 +53,10 @@ class SavingSession(Session):
             xdg_env, self.opened = private_desktop(self)
             write(os.path.join(xdg_env["XDG_CONFIG_HOME"], "user-dirs.dirs"),
                   'XDG_DOWNLOAD_DIR="$HOME/%s"\n' % DOWNLOADS)
-            self.start_viewer(extra_env=xdg_env)
+            if self._catalogues:
+                shutil.copytree(os.path.join(BUILD_DIR, "app", "locale"),
+                                os.path.join(self.app_dir, "locale"))
+            self.start_viewer(extra_env={**xdg_env, **self._env})
             self.window = self.wait_for_window()
         except BaseException:
             self.__exit__(None, None, None)
@@ -73,8 +80,10 @@ class SavingSession(Session):
             raise AssertionError("%s; shown: %r" % (e, seen)) from None
         return [t for t in seen if t == title or (prefix and t.startswith(title))][0]
 
+    save_title = "Save File"  # in the language the viewer speaks
+
     def save_dialogs(self):
-        return self.windows("Save File")
+        return self.windows(self.save_title)
 
     def save_dialog(self):
         dialog = wait_until(self.save_dialogs, START_TIMEOUT, "the save dialog")[0]
@@ -239,6 +248,35 @@ class SaveNameTest(unittest.TestCase):
                     session.wait_for_no_save_dialog()
             self.assertFalse(os.path.exists(os.path.join(session.home, ".bashrc")))
             self.assertEqual(len(os.listdir(session.downloads)), 5)
+
+    @unittest.skipUnless(BUILD_DIR, "MV_BUILD_DIR names no build folder")
+    def test_the_dialog_is_no_wider_than_the_window_in_german_and_persian(self):
+        # The viewer in the language, and so GTK's dialog (its texts are the system's), whose
+        # longer column headings made it wider than the window.
+        for language, title in (("de_DE.UTF-8", "Datei speichern"),
+                                ("fa_IR.UTF-8", "\u0630\u062e\u06cc\u0631\u0647\u0654 "
+                                                "\u067e\u0631\u0648\u0646\u062f\u0647")):
+            with self.subTest(language=language), SavingSession(
+                    {"Help.html": NAMES_PAGE},
+                    {"LC_ALL": None, "LANGUAGE": None, "LANG": language},
+                    catalogues=True) as session:
+                session.save_title = title
+                session.wait_for_title("Names")
+                dialog = session.click_for_save_dialog(BARE_SPOT)
+                window_x, _, window_width, _ = session.geometry(session.window)
+                self.assertLess(window_width, session.screen[0], "no room to be wider")
+                def fits():
+                    x, _, width, _ = session.geometry(dialog)
+                    self.assertLessEqual(width, window_width, "the dialog is wider than the window")
+                    # Over the window, not off to its side.
+                    self.assertLess(abs(x + width // 2 - window_x - window_width // 2), 12)
+                    return width
+                width = eventually(fits)
+                # And stays so once it has settled.
+                self.assertTrue(session.stays_running(0.5))
+                self.assertEqual(session.geometry(dialog)[2], width)
+                session.key("Escape")
+                session.wait_for_no_save_dialog()
 
     def test_replacing_a_file_is_asked_with_cancel_as_the_default(self):
         with SavingSession({"Help.html": NAMES_PAGE}) as session:

@@ -227,6 +227,43 @@ class SearchTest(unittest.TestCase):
             self.assertEqual(session.wait_for_exit(), 0, session.viewer_output())
 
 
+    def test_a_followed_result_lands_on_its_pages_first_match(self):
+        with SearchSession() as session:
+            session.write_page("Help.html", "Welcome.")
+            # The matches below the first screen, the first one alone on its line.
+            filler = "".join("<p>Filler line %d.</p>" % i for i in range(150))
+            lines = "<p>zanzibar, the first.</p>" + "".join(
+                "<p>Line %d of zanzibar.</p>" % i for i in range(5))
+            session.write_page("far.html", "</p>" + filler + lines + "<p>", title="Far down")
+            # A title holds text only, markup and all: listed as the pane shows it.
+            markup_title = "<img src=x onerror=alert(1)> raw"
+            session.write("markup.html", "<title>%s</title><p>Once zanzibar.</p>" % markup_title)
+            session.open()
+            # With a capital, which the bar searches the followed page for in small letters.
+            session.search_all("Zanzibar")
+            def listed():
+                results = session.document("Search: Zanzibar")
+                self.assertIn("2 pages found for", a11y.all_text(results))
+                self.assertEqual([link["name"] for link in results_links(results)],
+                                 ["Far down", markup_title])
+            eventually(listed)
+            seen = session.pages_seen("/far.html")
+            self.assertTrue(a11y.press(session, "Far down"))
+            session.wait_for_page("/far.html", seen, "after following the result")
+            session.wait_for_status("1 of 6", "on the page followed")
+            wait_until(lambda: any(int(q["y"]) > 1000 for q in session.listener.reports("scrolled")),
+                       START_TIMEOUT, "the page to scroll to its first match")
+            # And it stays there: the page's own later answers move nothing.
+            self.assertTrue(session.stays_running(1.0))
+            self.assertEqual(session.find_bar_status(), "1 of 6")
+            # The other result's page, titled in the pane as it was listed.
+            session.back_button()
+            session.document("Search: Zanzibar", "after going back")
+            self.assertTrue(a11y.press(session, markup_title))
+            session.document(markup_title, "after following the other result")
+            session.wait_for_status("1 of 1", "on the other page")
+
+
 class FindBarOnResultsTest(unittest.TestCase):
     """On the results page the find bar speaks of the results and moves through them; the
     reader's shortcuts work while the focus is in the bar, as it is after following a result."""
@@ -272,6 +309,41 @@ class FindBarOnResultsTest(unittest.TestCase):
             session.key("alt+Right")
             session.wait_for_page(path, seen, "after Alt+Right in the find bar")
             session.assert_viewer_running()
+
+    def test_another_text_typed_over_the_results_query_is_not_given_their_count(self):
+        with SearchSession() as session:
+            session.write_page("Help.html", "Welcome.")
+            for n in range(1, 5):
+                session.write("page%d.html" % n, "<title>Page %d</title><p>A wombat.</p>" % n)
+            session.write("other.html", "<title>Other</title><p>A numbat.</p>")
+            session.open()
+            session.search_all("wombat")
+            session.document("Search: wombat")
+            session.wait_for_status("4 pages", "on the results page")
+            note = "Enter: search all pages for this text"
+            def status_says(text, step):
+                def said():
+                    labels = [label["text"] for label in a11y.find(a11y.tree(session),
+                                                                   role="label", text="pages")
+                              if label["showing"]]
+                    self.assertIn(text, labels, step)
+                eventually(said)
+            # Typed over without Enter: the bar no longer gives the shown results as its own.
+            session.type_into_find_bar("numbat")
+            status_says(note, "after typing another text")
+            self.assertNotEqual(session.find_bar_status(), "4 pages")
+            # The query again: its results' count again.
+            session.type_into_find_bar("wombat")
+            session.wait_for_status("4 pages", "with the results' query typed back")
+            # Enter searches every page for the new text.
+            session.type_into_find_bar("numbat")
+            status_says(note, "before Enter")
+            session.key("Return")
+            eventually(lambda: self.assertIn(
+                "1 page found for", a11y.all_text(session.document("Search: numbat"))))
+            session.wait_for_status("1 page", "on the new results")
+            session.assert_viewer_running()
+
 
 def results_links(document):
     """The results' links on a results page, in order, without the links to other results."""

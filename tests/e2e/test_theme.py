@@ -3,8 +3,10 @@ the viewer's own pages (the results of a search, a page that is missing) follow 
 and the desktop's colour-scheme preference (GNOME's key, the settings portal) counts as well as the
 theme (see harness.py for the private desktop and fake_portal.py for the portal)."""
 
+import http.server
 import os
 import subprocess
+import threading
 import unittest
 
 import accessibility as a11y
@@ -12,6 +14,7 @@ from harness import (REPORT_SCRIPT, START_TIMEOUT, Session, _read_line, eventual
                      wait_until)
 
 PAGE_DARK = (20, 30, 40)
+PAGE_LIGHT = (250, 250, 250)
 # A page with a dark form of its own; it reports which one it shows, and when that changes.
 PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Theme test</title>
@@ -26,6 +29,12 @@ dark.addEventListener("change", function () { report("scheme", "dark=" + dark.ma
 <body><p><a href="missing.html">A page that is missing</a></p><p>The wombat page.</p></body></html>
 """
 PORTAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_portal.py")
+
+
+def window_origin(tree):
+    """Where the window's frame stands on the accessibility bus: the screen's places on X11, the
+    window's own (0, 0) on Wayland."""
+    return a11y.find(tree, role="frame")[0]["extents"][:2]
 
 
 def luma(pixel):
@@ -135,6 +144,98 @@ class DarkThemeTest(unittest.TestCase):
             finally:
                 portal.kill()
                 portal.wait()
+
+
+class PaneEdgesTest(unittest.TestCase):
+    """What the viewer draws along the page's edges, on X11 and on Wayland: the find bar in its
+    own colour to the window's bottom edge, and the progress bar of a page slow to show."""
+
+    def test_the_find_bar_shows_its_own_background_to_the_windows_edge_in_either_theme(self):
+        for theme in ("Adwaita:dark", "Adwaita"):
+            with self.subTest(theme=theme), ThemeSession() as session:
+                session.open({"GTK_THEME": theme})
+                session.key("ctrl+f")
+                def entry():
+                    tree = a11y.tree(session)
+                    entries = [e for e in a11y.find(tree, name="Find in page") if e["showing"]]
+                    self.assertTrue(entries)
+                    frame = window_origin(tree)
+                    x, y, w, h = entries[0]["extents"]
+                    return x - frame[0], y - frame[1], w, h
+                x, y, w, h = eventually(entry)
+                def no_frame_or_strip():
+                    rows = session.client_pixels()
+                    height, width = len(rows), len(rows[0])
+                    # The bar's own colour, between its entry and its first button.
+                    background = rows[y + h // 2][x + w + 3]
+                    # Around the entry up to the pane's one-pixel bevel: the rows below it, the
+                    # columns left of it.
+                    around = [(px, py) for py in range(y + h, height - 1)
+                              for px in range(1, width - 1)]
+                    around += [(px, py) for py in range(y, y + h) for px in range(1, x)]
+                    # Nothing there is lighter than the bar (the buttons' shadows are darker).
+                    light = [(px, py, rows[py][px]) for px, py in around
+                             if max(a - b for a, b in zip(rows[py][px], background)) > 3]
+                    self.assertFalse(light[:5], "lighter than the find bar's colour %r around it"
+                                     % (background,))
+                    if theme.endswith(":dark"):
+                        self.assertLess(luma(background), 100)
+                eventually(no_frame_or_strip)
+
+    def test_a_page_slow_to_show_has_a_progress_bar_until_it_has_loaded(self):
+        # A picture that a server of the test's own holds back until told: the page's load
+        # lasts until then.
+        release = threading.Event()
+        class Slow(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                release.wait(60)
+                self.send_response(404)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+            def log_message(self, *args):
+                pass
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Slow)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            with ThemeSession() as session:
+                # The page's link leads there.
+                os.makedirs(os.path.join(session.app_dir, "Help"))
+                with open(os.path.join(session.app_dir, "Help", "missing.html"), "w") as f:
+                    f.write("<title>Slow</title><style>body{background:rgb%s}</style>"
+                            "<p>A slow page.</p><img src=\"http://127.0.0.1:%d/picture.png\">"
+                            % (str(PAGE_LIGHT), server.server_address[1]))
+                session.open()
+                def bars():
+                    """The progress bars shown, their extents within the window."""
+                    tree = a11y.tree(session)
+                    frame = window_origin(tree)
+                    shown = [b for b in a11y.find(tree, role="progress bar") if b["showing"]]
+                    for b in shown:
+                        b["extents"][:2] = [b["extents"][0] - frame[0], b["extents"][1] - frame[1]]
+                    return shown
+                # The quick page has none.
+                self.assertEqual(bars(), [])
+                self.assertTrue(a11y.press(session, "A page that is missing"))
+                # The slow one: a thin bar, named, until its load ends.
+                bar = wait_until(bars, START_TIMEOUT, "a progress bar on the slow page")[0]
+                self.assertEqual(bar["name"], "Loading the page")
+                x, y, width, height = bar["extents"]
+                self.assertLessEqual(height, 6)
+                # Drawn over the page's top, which shows the page's colour where the bar is not.
+                def row():
+                    return session.client_pixels()[y + height // 2][x + 4:x + width // 2]
+                def drawn():
+                    self.assertFalse([p for p in row() if p == PAGE_LIGHT])
+                eventually(drawn)
+                release.set()
+                wait_until(lambda: not bars(), START_TIMEOUT, "the progress bar to go")
+                def gone():
+                    self.assertTrue(all(p == PAGE_LIGHT for p in row()))
+                eventually(gone)
+        finally:
+            release.set()
+            server.shutdown()
+            server.server_close()
 
 
 if __name__ == "__main__":

@@ -158,6 +158,9 @@ TEST(PageText, TitlesAsThePaneShowsThem) {
       {"<title>A <B class=\"x\">bold</B> &amp; <i>it</title>", "A <B class=\"x\">bold</B> & <i>it"},
       {"<title>&lt;b&gt;Books&lt;/b&gt;</title>", "<b>Books</b>"},
       {"<TITLE>  two\n  lines </TITLE>", "two lines"},
+      // A tag first in the title, and one of an element with no end (no end tag is made up).
+      {"<title><img src=x onerror=alert(1)> raw</title>", "<img src=x onerror=alert(1)> raw"},
+      {"<title lang=en><b>Bold</b> <br/>line <hr></title><p>x", "<b>Bold</b> <br/>line <hr>"},
   };
   for (const auto& c : cases) {
     const auto page = ExtractPageText(c.html);
