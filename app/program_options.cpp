@@ -1,10 +1,9 @@
 #include "app/program_options.h"
 
 #include "platform/core/translate.h"
-#include "window/startup.h"
 
-ProgramOption ProgramOptionOf(std::string_view commandLine) {
-  const std::string first = StartupSwitch(commandLine);
+ProgramOption ProgramOptionOf(const Launch& launch) {
+  const std::string& first = launch.startup_switch;
   if (!first.starts_with("--")) return ProgramOption::None;
   if (first == "--help") return ProgramOption::Help;
   if (first == "--version") return ProgramOption::Version;

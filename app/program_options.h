@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "window/startup.h"
+
 enum class ProgramOption { None, Help, Version, ListTopics, Unknown };
 
 // The option the first argument after the program's name asks for: "--help", "--version",
 // "--list-topics"; any other argument there that begins with "--" is an unknown option.
-ProgramOption ProgramOptionOf(std::string_view commandLine);
+ProgramOption ProgramOptionOf(const Launch& launch);
 
 // What --help prints (and an unknown option, after its one line): the switch, the topics' forms
 // and the options.

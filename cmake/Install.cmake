@@ -4,11 +4,17 @@
 # desktop's files are named by the application id (MV_APP_ID), so that two bundles share no file.
 set(MV_MANUAL_DIR "${PROJECT_SOURCE_DIR}/sample/Help" CACHE PATH
     "Folder whose contents are installed as the viewer's Help folder")
-# The viewer shows Help/Help.html, or Help/index.html where there is no Help.html; a bundle with
-# neither would open on a page saying so.
-if(NOT EXISTS "${MV_MANUAL_DIR}/Help.html" AND NOT EXISTS "${MV_MANUAL_DIR}/index.html")
-  message(FATAL_ERROR "MV_MANUAL_DIR (${MV_MANUAL_DIR}) has neither Help.html nor index.html: name "
-                      "the folder that holds the manual's start page, Help.html or index.html")
+# The viewer shows Help/Help.html, or Help/index.html where there is no Help.html, or the start
+# page of a language folder (Help/de/index.html, reader/manual.h); a bundle with none would open on
+# a page saying so.
+file(GLOB mv_language_start_pages RELATIVE "${MV_MANUAL_DIR}" "${MV_MANUAL_DIR}/*/Help.html"
+     "${MV_MANUAL_DIR}/*/index.html")
+list(FILTER mv_language_start_pages INCLUDE REGEX "^[a-z][a-z][a-z]?([_-][A-Za-z0-9][A-Za-z0-9]+)?/")
+if(NOT EXISTS "${MV_MANUAL_DIR}/Help.html" AND NOT EXISTS "${MV_MANUAL_DIR}/index.html"
+   AND NOT mv_language_start_pages)
+  message(FATAL_ERROR "MV_MANUAL_DIR (${MV_MANUAL_DIR}) has neither Help.html nor index.html, nor "
+                      "a language folder with one (de/index.html): name the folder that holds the "
+                      "manual's start page, Help.html or index.html, or its language folders")
 endif()
 set(MV_BUNDLE_DIR lib/${MV_PACKAGE_NAME})
 set(MV_DOC_DIR share/doc/${MV_PACKAGE_NAME})

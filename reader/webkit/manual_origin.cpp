@@ -18,19 +18,22 @@
 #include "reader/page_network.h"
 #include "reader/regular_file.h"
 #include "reader/webkit/bounded_stream.h"
-#include "reader/webkit/topic_opener.h"
 
 namespace {
 
 constexpr char kOriginKey[] = "manual-viewer-manual-origin";
 
+// The origin a request is answered by, found through its view; null when the view is not known.
+const ManualOrigin* OriginOf(WebKitURISchemeRequest* request) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  return view != nullptr ? ManualOriginOf(webkit_web_view_get_context(view)) : nullptr;
+}
+
 // What the page may reach, on every response of the origin (pages, workers, the viewer's pages):
 // a worker is ruled by the policy of its own script's response. A request whose view is not known
 // gets the closed policy.
 void AddPagePolicy(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
-  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  const ManualOrigin* origin =
-      view != nullptr ? ManualOriginOf(webkit_web_view_get_context(view)) : nullptr;
+  const ManualOrigin* origin = OriginOf(request);
   const std::string policy =
       origin != nullptr ? origin->PagePolicy() : PageContentSecurityPolicy(PageNetwork::kNone);
   soup_message_headers_replace(headers, "Content-Security-Policy", policy.c_str());
@@ -56,21 +59,26 @@ std::string MessagePage(const std::string& plain_title, const std::string& text,
          title + "</h1>\n<p>" + text + "</p>" + more + "</body></html>\n";
 }
 
-// The way back from a page that is missing: the manual's start page.
-std::string StartPageLink() {
-  return "\n<p><a id=\"start-page\" href=\"" + ManualUriForPath(kTopicStartPage) + "\">" +
+// The way back from a page that is missing: the manual's start page, in the reader's language.
+std::string StartPageLink(std::string_view start_page) {
+  return "\n<p><a id=\"start-page\" href=\"" + ManualUriForPath(start_page) + "\">" +
          ShownPath(Tr("Go to the start page")) + "</a></p>";
 }
 
+std::string StartPageFor(WebKitURISchemeRequest* request) {
+  const ManualOrigin* origin = OriginOf(request);
+  return origin != nullptr ? origin->GetManual().StartPage() : std::string(kHelpPage);
+}
+
 // A topic that names nothing in the manual, or leads out of it: named as it was given.
-ViewerPage TopicNotFoundPage(std::string_view query) {
+ViewerPage TopicNotFoundPage(std::string_view query, std::string_view start_page) {
   GCharPtr topic(g_uri_unescape_string(std::string(query).c_str(), nullptr));
   ViewerPage page;
   page.body =
       MessagePage(Tr("Not found"),
                   FormatText(ShownPath(Tr("This manual has no page or place \u201c%s\u201d.")),
                              {ShownPath(topic ? topic.get() : "")}),
-                  StartPageLink());
+                  StartPageLink(start_page));
   page.status = SOUP_STATUS_NOT_FOUND;
   return page;
 }
@@ -97,7 +105,7 @@ void FinishNotFound(WebKitURISchemeRequest* request, std::string_view path) {
       MessagePage(Tr("Not found"),
                   FormatText(ShownPath(Tr("This manual has no page or file \u201c%s\u201d.")),
                              {ShownPath(path)}),
-                  StartPageLink()));
+                  StartPageLink(StartPageFor(request))));
 }
 
 void FinishUnreadable(WebKitURISchemeRequest* request, std::string_view path) {
@@ -310,12 +318,13 @@ void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
   }
 }
 
-void AttachManualOrigin(WebKitWebContext* context, std::string root) {
-  auto* origin = new ManualOrigin(std::move(root));
+void AttachManualOrigin(WebKitWebContext* context, std::shared_ptr<const Manual> manual) {
+  auto* origin = new ManualOrigin(std::move(manual));
   g_object_set_data(G_OBJECT(context), kOriginKey, origin);
-  origin->AddViewerPage("topic", [](const ViewerPageRequest& request, ViewerPageReply& reply) {
-    reply.Finish(TopicNotFoundPage(request.query));
-  });
+  origin->AddViewerPage(
+      "not-found", [origin](const ViewerPageRequest& request, ViewerPageReply& reply) {
+        reply.Finish(TopicNotFoundPage(request.query, origin->GetManual().StartPage()));
+      });
   const std::string scheme(kManualScheme);
   webkit_web_context_register_uri_scheme(
       context, scheme.c_str(),

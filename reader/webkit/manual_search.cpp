@@ -5,6 +5,7 @@
 #include <charconv>
 #include <deque>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
+#include "reader/manual.h"
 #include "reader/manual_path.h"
 #include "reader/search/results_page.h"
 #include "reader/search/search_worker.h"
@@ -113,7 +115,8 @@ struct ManualSearch::State {
 
   WebKitWebView* view;
   FindBar& bar;
-  std::string root;
+  // The manual, whose folder of the reader's language the search reads.
+  std::shared_ptr<const Manual> manual;
   std::unique_ptr<search::SearchWorker> worker;  // made at the first search
   std::deque<Shown> shown;                       // the latest first
   Ask latest;                                    // what the pane is to show next
@@ -121,11 +124,11 @@ struct ManualSearch::State {
   std::map<Ask, std::vector<ViewerPageReply>> waiting;
   std::size_t waiting_replies = 0;
 
-  State(WebKitWebView* v, FindBar& b, std::string folder)
-      : view(v), bar(b), root(std::move(folder)) {}
+  State(WebKitWebView* v, FindBar& b, std::shared_ptr<const Manual> m)
+      : view(v), bar(b), manual(std::move(m)) {}
 
   search::SearchWorker& Worker() {
-    if (!worker) worker = std::make_unique<search::SearchWorker>(root);
+    if (!worker) worker = std::make_unique<search::SearchWorker>(manual->PagesFolder());
     return *worker;
   }
 
@@ -134,8 +137,10 @@ struct ManualSearch::State {
     page.ask = ask;
     page.count = results.total;
     const search::ResultLinks links{[&](const search::SearchHit& hit) {
-                                      page.find_text.emplace(hit.path, hit.excerpt.first_match);
-                                      return ManualUriForPath(hit.path);
+                                      // The hit's path is within the language's folder.
+                                      const std::string path = manual->PathInFolder(hit.path);
+                                      page.find_text.emplace(path, hit.excerpt.first_match);
+                                      return ManualUriForPath(path);
                                     },
                                     [&](std::size_t from) {
                                       return ResultsUri({ask.query, from});
@@ -220,7 +225,7 @@ struct ManualSearch::State {
 ManualSearch::ManualSearch(WebKitWebView* view, FindBar& bar) {
   ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
   if (origin == nullptr) return;
-  state_ = std::make_shared<State>(view, bar, origin->Root());
+  state_ = std::make_shared<State>(view, bar, origin->SharedManual());
   std::weak_ptr<State> weak = state_;
   origin->AddViewerPage(kResultsPage,
                         [weak](const ViewerPageRequest& request, ViewerPageReply& reply) {

@@ -334,14 +334,9 @@ gboolean OnPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer self)
 
 }  // namespace
 
-bool ReaderTakesWindowKey(GtkWidget* surface, const GdkEventKey& event) {
-  if (!GTK_IS_CONTAINER(surface)) return false;
-  const GListPtr children(gtk_container_get_children(GTK_CONTAINER(surface)));
-  ReaderPolicy* policy = nullptr;
-  for (GList* child = children.get(); child != nullptr && policy == nullptr; child = child->next) {
-    policy = static_cast<ReaderPolicy*>(g_object_get_data(G_OBJECT(child->data), kPolicyKey));
-  }
-  return policy != nullptr && policy->TakeWindowKey(surface, event);
+bool ReaderTakesWindowKey(WebKitWebView* view, const GdkEventKey& event) {
+  auto* policy = static_cast<ReaderPolicy*>(g_object_get_data(G_OBJECT(view), kPolicyKey));
+  return policy != nullptr && policy->TakeWindowKey(GTK_WIDGET(view), event);
 }
 
 void PlaceReaderPane(WebKitWebView* view, const GtkAllocation& pane) {

@@ -128,8 +128,8 @@ void OnOpen(GApplication*, GFile** files, gint count, gchar*, gpointer) {
     // Several at once: the last is the one left on view.
     const GCharPtr uri(g_file_get_uri(files[count - 1]));
     const std::string text = uri != nullptr ? uri.get() : "";
-    // A URL of the origin is itself a topic; a topic's request carries the one it was given.
-    OpenTopic(service.pane, TopicOfRequest(text).value_or(text));
+    // A URL of the origin is itself a topic; a launch's hand-over carries the one it was given.
+    OpenTopic(service.pane, TopicOfHandOver(text).value_or(text));
     BringPaneToFront();
   });
 }
@@ -191,17 +191,12 @@ void WithdrawTopicPane(WebKitWebView* view) {
   service.app.reset();
 }
 
-std::string ManualInstanceOf(const GtkBackendOptions& options, const std::string& manual_folder) {
-  if (options.applicationId.empty()) return {};
-  return ManualInstanceId(options.applicationId, manual_folder);
-}
-
-bool HandTopicToRunningViewer(const GtkBackendOptions& options, const std::string& manual_folder,
+bool HandTopicToRunningViewer(const GtkBackendOptions& options, const Manual& manual,
                               const std::string& topic) {
   // How long a launch waits for the running viewer to take its topic before it opens a window of
   // its own: a viewer that answers does so in milliseconds.
   constexpr int kHandOverTimeoutMs = 2000;
   PrepareForSessionBus(options);
-  return HandOverToRunningViewer(ManualInstanceOf(options, manual_folder), TopicRequestUri(topic),
+  return HandOverToRunningViewer(manual.BusName(options.applicationId), TopicHandOverUri(topic),
                                  kHandOverTimeoutMs);
 }

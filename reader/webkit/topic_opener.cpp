@@ -7,10 +7,10 @@
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/program_name.h"
+#include "reader/manual.h"
 #include "reader/manual_path.h"
-#include "reader/search/manual_index.h"
-#include "reader/search/topic_list.h"
 #include "reader/topic.h"
+#include "reader/topic_pages.h"
 #include "reader/webkit/manual_origin.h"
 
 namespace {
@@ -18,8 +18,9 @@ namespace {
 // A bare fragment's look-up, from the window's thread to a worker and back.
 struct FragmentLookup {
   GWeakRef view;
-  std::string topic, fragment, root;
-  std::string page;  // the worker's answer: the path of the page that holds the id, or empty
+  std::string topic, fragment;
+  std::shared_ptr<const Manual> manual;
+  std::string page;  // the worker's answer: the path within the Help folder of the page, or empty
   FragmentLookup() { g_weak_ref_init(&view, nullptr); }
   ~FragmentLookup() { g_weak_ref_clear(&view); }
   FragmentLookup(const FragmentLookup&) = delete;
@@ -29,10 +30,7 @@ struct FragmentLookup {
 void LookUp(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* lookup = static_cast<FragmentLookup*>(data);
   try {
-    search::ManualIndex index(lookup->root);
-    index.Refresh();
-    lookup->page =
-        ChoosePageForFragment(search::PagesHoldingId(index, lookup->fragment), kTopicStartPage);
+    lookup->page = PageHoldingId(*lookup->manual, lookup->fragment);
   } catch (const std::exception& e) {
     g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d: %s\n", ProgramName(),
                lookup->topic.c_str(), e.what());
@@ -52,7 +50,7 @@ void LookedUp(GObject*, GAsyncResult* result, gpointer) {
     if (view == nullptr) return;
     webkit_web_view_load_uri(view.get(),
                              lookup->page.empty()
-                                 ? TopicRequestUri(lookup->topic).c_str()
+                                 ? TopicNotFoundUri(lookup->topic).c_str()
                                  : ManualUriAtFragment(lookup->page, lookup->fragment).c_str());
   });
 }
@@ -67,6 +65,16 @@ bool FileIsThere(const std::string& root, const TopicTarget& target) {
   return found.kind == ManualFile::Kind::File || found.kind == ManualFile::Kind::Redirect;
 }
 
+// The URL a page topic loads: the page in the reader's language when that has it, else the
+// root's; empty when neither has it.
+std::string PageUri(const Manual& manual, const TopicTarget& target) {
+  if (!manual.Language().empty()) {
+    const TopicTarget in_language = TopicInFolder(target, manual.Language());
+    if (FileIsThere(manual.Folder(), in_language)) return in_language.uri;
+  }
+  return FileIsThere(manual.Folder(), target) ? target.uri : std::string();
+}
+
 }  // namespace
 
 void ReportRefusedTopic(const std::string& topic, const TopicTarget& target) {
@@ -78,8 +86,7 @@ void ReportRefusedTopic(const std::string& topic, const TopicTarget& target) {
 
 void OpenTopic(WebKitWebView* view, const std::string& topic) {
   const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
-  // The topic's own request is answered with the not-found page that names it.
-  const std::string not_found = TopicRequestUri(topic);
+  const std::string not_found = TopicNotFoundUri(topic);
   const TopicTarget target = ParseTopic(topic);
   if (origin == nullptr) {
     webkit_web_view_load_uri(view, not_found.c_str());
@@ -90,16 +97,17 @@ void OpenTopic(WebKitWebView* view, const std::string& topic) {
       ReportRefusedTopic(topic, target);
       webkit_web_view_load_uri(view, not_found.c_str());
       return;
-    case TopicTarget::Kind::Page:
-      webkit_web_view_load_uri(
-          view, FileIsThere(origin->Root(), target) ? target.uri.c_str() : not_found.c_str());
+    case TopicTarget::Kind::Page: {
+      const std::string uri = PageUri(origin->GetManual(), target);
+      webkit_web_view_load_uri(view, uri.empty() ? not_found.c_str() : uri.c_str());
       return;
+    }
     case TopicTarget::Kind::Fragment: {
       auto lookup = std::make_unique<FragmentLookup>();
       g_weak_ref_set(&lookup->view, view);
       lookup->topic = topic;
       lookup->fragment = target.fragment;
-      lookup->root = origin->Root();
+      lookup->manual = origin->SharedManual();
       // The task keeps itself while its thread runs.
       const GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, LookedUp, nullptr));
       g_task_set_task_data(task.get(), lookup.release(),
