@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
   const GtkBackendOptions options{
       .programName = MV_PACKAGE_NAME,
       .applicationId = MV_APP_ID,
+      .productName = MV_PRODUCT_NAME,
       .browserShell = MakeReaderShell(
           MV_WEB_RESOURCES ? PageNetwork::kSecureAndLoopback : PageNetwork::kNone, manual)};
   TakeToolkitArguments(&argc, &argv);

@@ -30,6 +30,8 @@ packages=(
   sway grim wtype
   # tests on a Wayland compositor that leaves the title bar to the program, as GNOME does
   weston
+  # context help tested on the default desktops' own compositors, headless: GNOME's and KDE's
+  mutter kwin-wayland
   # the viewer's own texts in the reader's language: gettext's tools make the template, the
   # catalogues and the translated desktop entry and metadata; the end-to-end tests run the viewer
   # under German and Persian locales, made below

@@ -15,6 +15,9 @@ struct GtkBackendOptions {
   // the desktop entry of that name whatever the executable is called (empty: the program's name).
   // The program may build further names on it (the viewer's name on the session bus).
   std::string applicationId = {};
+  // The product's name, as the reader knows it: the name screen readers announce the program by
+  // (the accessible application's) and GLib's application name (empty: the program's name).
+  std::string productName = {};
   // What the program adds to its browsers (the reader's shell in reader/webkit/ for the viewer);
   // none gives plain web views.
   std::shared_ptr<BrowserShell> browserShell;

@@ -9,6 +9,7 @@
 #include "platform/gtk/frame_extents.h"
 #include "platform/gtk/gtk_browser.h"
 #include "platform/gtk/key_codes.h"
+#include "platform/gtk/window_activation.h"
 
 namespace {
 
@@ -208,6 +209,8 @@ void GtkNativeWindow::Show(TShowState state) {
   // Showing a window makes GTK move the focus to its first focusable child, the browser here.
   // The window itself holds the focus when it first comes up, so that its keys reach the core.
   if (first) gtk_window_set_focus(window, nullptr);
+  // The first window the launch shows is the one the reader asked for.
+  if (first && state != TShowState::Minimized) ActivateOnFirstShowing(window);
 }
 
 void GtkNativeWindow::Hide() { gtk_widget_hide(window_.get()); }

@@ -18,7 +18,8 @@ import unittest
 import urllib.parse
 
 from doc_builds import needs_sphinx, sphinx_manual
-from harness import CAPTION, EXIT_TIMEOUT, START_TIMEOUT, Session, eventually, wait_until
+from harness import (CAPTION, EXIT_TIMEOUT, START_TIMEOUT, Session, eventually, wait_until,
+                     x11_only)
 import accessibility
 from activation_token import launch_environment
 
@@ -96,6 +97,17 @@ def shown(session, page, hash_=None):
         and (hash_ is None or q["hash"] == hash_))
 
 
+def send_open(session, address, platform_data="{}"):
+    """Open with `address`, sent as the README tells products to, to the session's manual."""
+    folder = os.path.realpath(os.path.join(session.app_dir, "Help"))
+    name = "org.manualviewer.Viewer.m" + hashlib.sha256(folder.encode()).hexdigest()[:16]
+    return subprocess.run(
+        ["gdbus", "call", "--session", "--dest", name, "--object-path",
+         "/" + name.replace(".", "/").replace("-", "_"), "--method",
+         "org.freedesktop.Application.Open", "[%r]" % address, platform_data],
+        env=session.env(), capture_output=True, text=True, timeout=30)
+
+
 def run_viewer(session, *args, env=None):
     """Runs the viewer to its end (for the options, which open no window); (code, out, err)."""
     environment = session.env() if env is None else env
@@ -160,17 +172,41 @@ class TopicTest(unittest.TestCase):
             window = session.wait_for_window()
             session.listener.wait_for("loaded")
             # The name and path the README gives products.
-            folder = os.path.realpath(os.path.join(session.app_dir, "Help"))
-            name = "org.manualviewer.Viewer.m" + hashlib.sha256(folder.encode()).hexdigest()[:16]
             address = "manual-viewer://help/" + urllib.parse.quote(TOPIC) + "#" + TOPIC_ID
-            result = subprocess.run(
-                ["gdbus", "call", "--session", "--dest", name, "--object-path",
-                 "/" + name.replace(".", "/").replace("-", "_"), "--method",
-                 "org.freedesktop.Application.Open", "[%r]" % address, "{}"],
-                env=session.env(), capture_output=True, text=True, timeout=30)
+            result = send_open(session, address)
             self.assertEqual(result.returncode, 0, result.stderr)
             shown(session, TOPIC, "#" + TOPIC_ID)
             self.assertEqual(session.windows(), [window])
+
+    @x11_only("the urgency hint (WM_HINTS); the Wayland desktops' case is test_desktops.py's")
+    def test_a_request_without_a_startup_id_asks_for_attention(self):
+        with Session() as session:
+            write_topic_page(session, TOPIC)
+            session.start_viewer()
+            window = session.wait_for_window()
+            session.listener.wait_for("loaded")
+            # The product's window, which holds the focus.
+            product = subprocess.Popen(["xmessage", "-title", "mv-e2e-product", "product"],
+                                       env=session.env(), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                product_window = wait_until(lambda: session.windows("mv-e2e-product"),
+                                            START_TIMEOUT, "the product's window")[0]
+                session.wait_for_focus(product_window)
+                result = send_open(session, "manual-viewer://help/" + urllib.parse.quote(TOPIC)
+                                   + "#" + TOPIC_ID)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                shown(session, TOPIC, "#" + TOPIC_ID)
+                eventually(lambda: self.assertIn(
+                    "urgency hint bit is set", session.x("xprop", "-id", str(window), "WM_HINTS")))
+                self.assertEqual(session.focused_window(), product_window)
+                # The reader comes to the window: it wants no more attention.
+                session.wait_for_focus(window)
+                eventually(lambda: self.assertNotIn(
+                    "urgency", session.x("xprop", "-id", str(window), "WM_HINTS")))
+            finally:
+                product.terminate()
+                product.wait()
 
     def test_a_launch_without_a_topic_opens_a_second_window(self):
         with Session() as session:
