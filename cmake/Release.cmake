@@ -10,7 +10,9 @@ set(MV_PACKAGE_SYNOPSIS "Viewer for a product's user's manual" CACHE STRING
     "The package's one-line description")
 set(MV_DESCRIPTION
     "A small viewer for the user's manual that ships with a product. It opens the manual's start page in one window and lets the reader move through the manual with its links."
-    CACHE STRING "The long description of the package and of the AppStream metadata (paragraphs between empty lines)")
+    CACHE STRING "The long description of the package and of the AppStream metadata, one paragraph")
+set(MV_DESCRIPTION_FILE "" CACHE FILEPATH
+    "A text file with the long description in paragraphs between empty lines; in place of MV_DESCRIPTION")
 set(MV_HOMEPAGE "" CACHE STRING "The product's web page (https:// or http://); empty: none")
 set(MV_DEVELOPER_NAME "The manual viewer developers" CACHE STRING
     "The developer the AppStream metadata names")
@@ -38,6 +40,17 @@ endfunction()
 foreach(var MV_RELEASE_VERSION MV_MAINTAINER MV_PACKAGE_SYNOPSIS MV_HOMEPAGE MV_DEVELOPER_NAME)
   mv_refuse_control(${var} FALSE)
 endforeach()
+# A command line's -D carries no line break: paragraphs come in a file.
+if(NOT MV_DESCRIPTION_FILE STREQUAL "")
+  get_filename_component(mv_description_path "${MV_DESCRIPTION_FILE}" ABSOLUTE)
+  if(NOT EXISTS "${mv_description_path}" OR IS_DIRECTORY "${mv_description_path}")
+    message(FATAL_ERROR "MV_DESCRIPTION_FILE (${MV_DESCRIPTION_FILE}) is no file")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${mv_description_path}")
+  file(READ "${mv_description_path}" MV_DESCRIPTION)
+  string(REPLACE "\r" "" MV_DESCRIPTION "${MV_DESCRIPTION}")
+  string(REPLACE "\t" " " MV_DESCRIPTION "${MV_DESCRIPTION}")
+endif()
 mv_refuse_control(MV_DESCRIPTION TRUE)
 foreach(var MV_PACKAGE_SYNOPSIS MV_DESCRIPTION MV_DEVELOPER_NAME)
   string(STRIP "${${var}}" stripped)
