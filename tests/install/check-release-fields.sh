@@ -48,7 +48,7 @@ cases=(
   "maintainer-no-brackets|is no Debian maintainer|-DMV_MAINTAINER=ACME manuals@acme.example.com"
   "homepage|is no web address|-DMV_HOMEPAGE=ftp://acme.example.com/"
   "changelog-garbage|is no changelog in Debian's format|-DMV_CHANGELOG=$work/garbage-changelog"
-  "changelog-other-version|is not the version of the latest entry of MV_CHANGELOG|-DMV_CHANGELOG=$vendor/changelog|-DMV_RELEASE_VERSION=2.2-1"
+  "changelog-other-version|is not the version of the latest entry of MV_CHANGELOG|-DMV_CHANGELOG=$vendor/acme/changelog|-DMV_RELEASE_VERSION=2.2-1"
   "copyright-outside|leaves the manual's folder|-DMV_COPYRIGHT=$work/outside-copyright"
   "copyright-no-license|needs a Copyright and a License field|-DMV_COPYRIGHT=$work/no-license-copyright"
   "copyright-unknown-license|names the licence LicenseRef-unknown without giving its text|-DMV_COPYRIGHT=$work/unknown-license-copyright"
