@@ -73,8 +73,8 @@ endforeach()
 install(FILES assets/app.svg DESTINATION share/icons/hicolor/scalable/apps
         RENAME ${MV_APP_ID}.svg)
 # The package's documents where Debian keeps them: the copyright in the machine-readable
-# format, and the changelog and the manual page compressed as policy asks (gzip -9, no time
-# stamp, so that two builds of one source give the same file). Both name the command.
+# format (Copyright.cmake), and the changelog (Release.cmake) and the manual page compressed as
+# policy asks (gzip -9, no time stamp, so that two builds of one source give the same file).
 # Usage: mv_compressed(OUTPUT_GZ TEMPLATE TARGET): OUTPUT_GZ from the configured TEMPLATE.
 function(mv_compressed gz template target)
   get_filename_component(name "${gz}" NAME_WLE)
