@@ -5,6 +5,7 @@ report to, the rounds the candidates take turns in, and the process trees they m
 Only the Python standard library and Debian's Xvfb, dbus-daemon and xdotool are used.
 """
 
+import argparse
 import ctypes
 import os
 import platform
@@ -636,6 +637,47 @@ def wait_drawn(test, timeout, interval=0.002):
             return time.time() * 1000
         time.sleep(interval)
     return None
+
+
+# --------------------------------------------------------------------------------------------
+# The command line
+
+CANDIDATES_HELP = ("comma-separated: viewer, floor, surf, chromium; 'floor:OPTIONS' and "
+                   "'NAME:VAR=VALUE' measure one setting at a time; 'viewer@PATH' is another "
+                   "build of the viewer")
+
+
+def arguments(doc, runs, candidates=None, settle=None, json_out=False, verbose=False):
+    """A parser holding the arguments the benchmarks share, described by the first paragraph of
+    doc: the build folder, the measured rounds and, for those given a default, the candidates,
+    the settling time before memory is taken, a file for every run's numbers, and printing every
+    run."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"),
+                        help="build folder holding app/manual-viewer and bench/floor/webkit-floor")
+    parser.add_argument("--runs", type=int, default=runs,
+                        help="measured rounds, after one warm-up round")
+    if candidates is not None:
+        parser.add_argument("--candidates", default=candidates, help=CANDIDATES_HELP)
+    if settle is not None:
+        parser.add_argument("--settle", type=float, default=settle,
+                            help="seconds from a page's load to the memory taken")
+    if json_out:
+        parser.add_argument("--json", help="also write every run's numbers to this file")
+    if verbose:
+        parser.add_argument("-v", "--verbose", action="store_true", help="print every run")
+    return parser
+
+
+def start_candidates(args):
+    """The candidates args.candidates names, from the build args.build, with this process made
+    the subreaper of what they start; ends the benchmark when none can run. Returns them and the
+    names of those that cannot."""
+    become_subreaper()
+    candidates, missing = make_candidates(args.candidates.split(","), os.path.abspath(args.build))
+    if not candidates:
+        sys.exit("no candidate to run: " + ", ".join(missing))
+    return candidates, missing
 
 
 # --------------------------------------------------------------------------------------------

@@ -20,13 +20,11 @@ The desktop, the page, the candidates and the rounds are bench_desktop.py's. Onl
 standard library and Debian's Xvfb, dbus-daemon and xdotool are used.
 """
 
-import argparse
 import json
 import os
 import shutil
 import statistics
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -162,28 +160,14 @@ def summarize(candidates, results, floor_name):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(desk.ROOT, "build"),
-                        help="build folder holding app/manual-viewer and bench/floor/webkit-floor")
-    parser.add_argument("--runs", type=int, default=10, help="measured runs per candidate")
-    parser.add_argument("--candidates", default="viewer,floor,surf,chromium",
-                        help="comma-separated: viewer, floor, surf, chromium; "
-                        "'floor:OPTIONS' and 'NAME:VAR=VALUE' measure one setting at a time; "
-                        "'viewer@PATH' is another build of the viewer")
-    parser.add_argument("--settle", type=float, default=1.0, help="seconds from load to memory")
+    parser = desk.arguments(__doc__, runs=10, candidates="viewer,floor,surf,chromium",
+                            settle=1.0, json_out=True, verbose=True)
     parser.add_argument("--idle", type=float, default=3.0, help="seconds of idle CPU measured")
     parser.add_argument("--baseline", help="the candidate the ratios are to (default: floor)")
     parser.add_argument("--page-mb", type=float, default=0,
                         help="make the start page this many MB long (paragraphs of text)")
-    parser.add_argument("--json", help="also write every run's numbers to this file")
-    parser.add_argument("-v", "--verbose", action="store_true", help="print every run")
     args = parser.parse_args()
-
-    desk.become_subreaper()
-
-    candidates, missing = desk.make_candidates(args.candidates.split(","), os.path.abspath(args.build))
-    if not candidates:
-        sys.exit("no candidate to run: " + ", ".join(missing))
+    candidates, missing = desk.start_candidates(args)
     floor_name = args.baseline or ("floor" if any(c.name == "floor" for c in candidates) else None)
 
     picture = desk.png(480, 240)

@@ -24,7 +24,7 @@ It prints medians of the rounds, the targets with their state, and with --chart 
 session's PSS and the link latencies (python3-matplotlib).
 """
 
-import argparse
+import contextlib
 import json
 import os
 import shutil
@@ -294,13 +294,24 @@ def measure_zoom(run, ctx):
     return drawn - pressed, None
 
 
+@contextlib.contextmanager
+def candidate_started(kind, cand, ctx, folder, home, run_id, page):
+    """The candidate started on page, as (the run, its result so far, the listener's mark from
+    before the start); the run is closed however the measuring ends."""
+    result = {"candidate": cand.name, "run": run_id, "kind": kind}
+    since = ctx.listener.mark()
+    run = Run(cand, ctx, folder, page, home)
+    try:
+        yield run, result, since
+    finally:
+        run.close()
+
+
 def session_run(cand, ctx, folder, home, run_id, picture):
     page = write_session_manual(folder, ctx.listener.port, run_id, picture)
     lis = ctx.listener
-    result = {"candidate": cand.name, "run": run_id, "kind": "session"}
-    since = lis.mark()
-    run = Run(cand, ctx, folder, page, home)
-    try:
+    with candidate_started("session", cand, ctx, folder, home, run_id,
+                           page) as (run, result, since):
         if lis.wait_event(run_id, "show", 0, since) is None:
             result["error"] = "start page not shown"
             return result
@@ -375,8 +386,6 @@ def session_run(cand, ctx, folder, home, run_id, picture):
         if problem:
             result["zoom_problem"] = problem
         return result
-    finally:
-        run.close()
 
 
 def scripted_run(cand, ctx, folder, home, run_id, picture):
@@ -385,10 +394,8 @@ def scripted_run(cand, ctx, folder, home, run_id, picture):
     next one's load event. The PSS is taken once, after the last page."""
     page = write_session_manual(folder, ctx.listener.port, run_id, picture, scripted=True)
     lis = ctx.listener
-    result = {"candidate": cand.name, "run": run_id, "kind": "scripted"}
-    since = lis.mark()
-    run = Run(cand, ctx, folder, page, home)
-    try:
+    with candidate_started("scripted", cand, ctx, folder, home, run_id,
+                           page) as (run, result, since):
         steps = []
         for n in range(0, STEPS + 1):
             loaded = lis.wait_event(run_id, "load", n, since, timeout=EVENT_DEADLINE_S)
@@ -411,17 +418,13 @@ def scripted_run(cand, ctx, folder, home, run_id, picture):
                       scripted_p90=statistics.quantiles(steps, n=10)[-1], scripted_pss=pss,
                       scripted_rss=rss)
         return result
-    finally:
-        run.close()
 
 
 def big_run(cand, ctx, folder, home, run_id, body):
     page = write_big_manual(folder, ctx.listener.port, run_id, body)
     lis = ctx.listener
-    result = {"candidate": cand.name, "run": run_id, "kind": "big"}
-    since = lis.mark()
-    run = Run(cand, ctx, folder, page, home)
-    try:
+    with candidate_started("big", cand, ctx, folder, home, run_id,
+                           page) as (run, result, since):
         peak = [0.0]
         done = threading.Event()
 
@@ -482,8 +485,6 @@ def big_run(cand, ctx, folder, home, run_id, body):
                       key_delay=ctx.args.key_delay,
                       scroll_y=y)
         return result
-    finally:
-        run.close()
 
 
 # --------------------------------------------------------------------------------------------
@@ -670,14 +671,8 @@ def load_average():
 
 def main():
     global STEPS, BACK
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(desk.ROOT, "build"),
-                        help="build folder holding app/manual-viewer and bench/floor/webkit-floor")
-    parser.add_argument("--runs", type=int, default=5, help="measured rounds")
-    parser.add_argument("--candidates", default="viewer,floor,chromium",
-                        help="comma-separated: viewer, floor, chromium ('NAME:VAR=VALUE' for an "
-                        "environment variable, 'floor:OPTIONS' for the floor's options, "
-                        "'viewer@PATH' for another build of the viewer)")
+    parser = desk.arguments(__doc__, runs=5, candidates="viewer,floor,chromium", settle=0.5,
+                            json_out=True)
     parser.add_argument("--kinds", default="session,scripted,big",
                         help="comma-separated: session (clicks), scripted (the pages' own "
                         "navigation), big")
@@ -685,12 +680,9 @@ def main():
                         help="links followed (a tenth of them gone back, at least 10)")
     parser.add_argument("--pause", type=float, default=0.05,
                         help="seconds a page stays before the next key or click")
-    parser.add_argument("--settle", type=float, default=0.5,
-                        help="seconds from a page's load to its PSS sample")
     parser.add_argument("--page-downs", type=int, default=200,
                         help="Page Down presses on the big page; 0 for top to bottom")
     parser.add_argument("--key-delay", type=int, default=30, help="ms between Page Downs")
-    parser.add_argument("--json", help="write every run's numbers to this file")
     parser.add_argument("--chart", help="draw the session's PSS and link latencies (PNG or SVG)")
     parser.add_argument("--from-json", help="summarize and draw a saved run instead of running")
     args = parser.parse_args()
@@ -709,11 +701,7 @@ def main():
             chart(results, names, args.chart)
         return
 
-    desk.become_subreaper()
-    candidates, missing = desk.make_candidates(args.candidates.split(","),
-                                               os.path.abspath(args.build))
-    if not candidates:
-        sys.exit("no candidate to run: " + ", ".join(missing))
+    candidates, missing = desk.start_candidates(args)
     names = [c.name for c in candidates]
     floor = "floor" if "floor" in names else None
     kinds = args.kinds.split(",")

@@ -14,7 +14,6 @@ The preloaded library costs the program a little (a thread reading /proc every 0
 the milestones with each other, not with run_bench.py's figures.
 """
 
-import argparse
 import os
 import shutil
 import statistics
@@ -80,25 +79,17 @@ def one_run(cand, session, listener, screen, scratch, home, run_id, picture, mar
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(desk.ROOT, "build"))
-    parser.add_argument("--runs", type=int, default=9)
-    parser.add_argument("--candidates", default="viewer,floor:--hw=never --cache=viewer "
-                        "--ephemeral --sandbox --no-overlay-scrollbars "
-                        "WEBKIT_DISABLE_DMABUF_RENDERER=1,floor:--hw=never --cache=viewer "
-                        "--ephemeral --no-overlay-scrollbars WEBKIT_DISABLE_DMABUF_RENDERER=1",
-                        help="as run_bench.py's --candidates")
-    parser.add_argument("-v", "--verbose", action="store_true", help="print every run")
+    parser = desk.arguments(__doc__, runs=9, verbose=True,
+                            candidates="viewer,floor:--hw=never --cache=viewer "
+                            "--ephemeral --sandbox --no-overlay-scrollbars "
+                            "WEBKIT_DISABLE_DMABUF_RENDERER=1,floor:--hw=never --cache=viewer "
+                            "--ephemeral --no-overlay-scrollbars WEBKIT_DISABLE_DMABUF_RENDERER=1")
     args = parser.parse_args()
 
-    build = os.path.abspath(args.build)
-    marks_lib = os.path.join(build, "bench", "timeline", "startup-marks.so")
+    marks_lib = os.path.join(os.path.abspath(args.build), "bench", "timeline", "startup-marks.so")
     if not os.path.exists(marks_lib):
         sys.exit(f"{marks_lib} is not built")
-    desk.become_subreaper()
-    candidates, missing = desk.make_candidates(args.candidates.split(","), build)
-    if not candidates:
-        sys.exit("no candidate: " + ", ".join(missing))
+    candidates, missing = desk.start_candidates(args)
     picture = desk.png(480, 240)
     scratch = tempfile.mkdtemp(prefix="manual-timeline-")
     session = desk.Session(scratch)

@@ -14,7 +14,6 @@ The topic page reports its load event with the run's id, which the topic carries
 ("topic.html?run=ID"), so every load of the one page in the running window is told apart.
 """
 
-import argparse
 import os
 import shutil
 import statistics
@@ -58,10 +57,7 @@ def end(process):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(desk.ROOT, "build"))
-    parser.add_argument("--runs", type=int, default=10, help="measured runs of each kind")
-    args = parser.parse_args()
+    args = desk.arguments(__doc__, runs=10).parse_args()
     # The copy built with loopback resources let in, as the other benchmarks run: the topic page
     # reports to a listener on loopback, which the default build's pages cannot reach.
     viewer = os.path.join(os.path.abspath(args.build), "app", "manual-viewer-web-resources")

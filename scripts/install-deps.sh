@@ -24,6 +24,8 @@ packages=(
   nodejs node-acorn
   # the viewer's watch on the Wayland display's socket (the compositor's end)
   libwayland-dev
+  # the GL renderer's name from EGL's list of devices, which picks the way pages are drawn
+  libegl-dev
   # tests on Wayland: a headless compositor, its screenshots and its virtual keyboard
   sway grim wtype
   # tests on a Wayland compositor that leaves the title bar to the program, as GNOME does

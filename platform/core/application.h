@@ -25,9 +25,8 @@ class TApplication : public TComponent {
   Backend& GetBackend() const { return backend_; }
   // What the forms it creates are given: its backend, and its default error handling.
   TFormEnvironment FormEnvironment();
-  // The start of the program's sequence. The platform this layer stands in for brings up the
-  // thread's apartment for the embedded browser here; GTK and WebKit need nothing of the kind,
-  // so there is nothing to do, but the entry keeps the step in its place.
+  // The start of the program's sequence. GTK and WebKit bring up what the thread needs when the
+  // backend and the browser are made, so there is nothing to do here; the entry keeps the step.
   void Initialize() {}
 
   const std::string& Title() const { return title_; }

@@ -79,30 +79,32 @@ class NativeWindow {
   // Puts the keyboard focus on the window itself, away from any native child.
   virtual void FocusSelf() = 0;
   virtual std::unique_ptr<NativeBrowser> CreateBrowser() = 0;
-
-  // --- Asked for by the controls, with nothing for GTK to do ---------------------------------
-  // The controls make these requests as their behaviour describes them; the GTK backend has
-  // nothing to carry out for any of them, so the defaults here are what it does. The test backend
-  // overrides each and records it (TestWindow::updates, captured, paletteQueries, glass), so the
-  // tests see every request. Two more of the same kind live elsewhere: TPicture::Progress, which
-  // no graphic here raises because no loader is progressive (tests raise it by hand), and
-  // ShowStateForCommand (application.h), which reads a show command no X11 or Wayland launcher
-  // passes, so LaunchShowState is always Normal on GTK.
-  //
-  // Carries out the pending repaint at once instead of at the loop's next turn. GTK paints only
-  // in its frame clock's draw, so the repaint stays queued by Invalidate: nothing to do.
-  virtual void Update() {}
-  // The mouse capture from a left press to its release. GTK grabs the pointer for the surface
-  // from a press to its release by itself, which is all the capture the core asks for; an
-  // explicit grab on top of it would only outlive the press.
-  virtual void SetCapture(bool /*captured*/) {}
-  // The palette query: the window realises the palette of what it shows. A true-colour surface
-  // has nothing to realise.
-  virtual void QueryNewPalette() {}
-  // Whether the given client rectangle lies on a glass (composited, translucent) frame area.
-  // Window managers draw their frames outside the client area; nothing of it is glass.
-  virtual bool IsGlassFrame(const TRect& /*rect*/) const { return false; }
 };
+
+// Requests the controls make of their window that a desktop window has no use for: GTK paints
+// only in its frame clock's draw, shows true colour (no palette to realise) and draws its frames
+// outside the client area (no glass under a control), so its windows do not take them and the core
+// skips them there. The test backend's windows take them and record each, so the tests see what
+// the controls ask. Two more requests of the kind end before the boundary: TPicture::Progress,
+// which no loader here raises (tests raise it by hand), and the launcher's show command, which no
+// X11 or Wayland launcher passes (ShowStateForCommand in application.h).
+class WindowRequests {
+ public:
+  // Carry out the pending repaint at once instead of at the loop's next turn.
+  virtual void Update() = 0;
+  // Realise the palette of what the window shows.
+  virtual void QueryNewPalette() = 0;
+  // Whether the given client rectangle lies on a glass (composited, translucent) frame area.
+  virtual bool IsGlassFrame(const TRect& rect) const = 0;
+
+ protected:
+  ~WindowRequests() = default;
+};
+
+// The requests a native window takes, or nullptr when it takes none.
+inline WindowRequests* RequestsOf(NativeWindow* window) {
+  return dynamic_cast<WindowRequests*>(window);
+}
 
 enum class TMsgDlgType { mtNone, mtError, mtInformation, mtWarning };
 

@@ -158,10 +158,10 @@ void TControl::Update() {
 void TControl::Paint(TCanvas&) {}
 
 bool TControl::PaintingOnGlass() const {
-  NativeWindow* w = FormNativeWindow();
-  if (!w) return false;
+  const WindowRequests* requests = RequestsOf(FormNativeWindow());
+  if (!requests) return false;
   const TPoint o = FormOrigin();
-  return w->IsGlassFrame(Bounds(o.X, o.Y, width_, height_));
+  return requests->IsGlassFrame(Bounds(o.X, o.Y, width_, height_));
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -27,8 +27,8 @@ enum TControlStyleFlag : std::uint32_t {
   csCaptureMouse = 1 << 1,
   csClickEvents = 1 << 2,
   csOpaque = 1 << 3,
-  // Set by the picture controls as the platform's picture controls set them; nothing here reads
-  // either (no designer replicates controls, no touch panning).
+  // Set by the picture controls when they are made; nothing here reads either, since no designer
+  // replicates controls and nothing pans by touch.
   csReplicatable = 1 << 4,
   csPannable = 1 << 5,
   // A double press raises OnDblClick; without it the second press is a plain one.
@@ -41,7 +41,8 @@ using TMouseEvent =
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, TShiftState shift)>;
 
-// Windows' MulDiv: a * b / c rounded to the nearest integer, halves away from zero.
+// a * b / c in 64-bit arithmetic, rounded to the nearest integer, halves away from zero; -1 when
+// c is 0.
 int MulDiv(int a, int b, int c);
 
 // The farthest a control's position, size or inset reaches; anything farther is cut to it, so the

@@ -194,7 +194,8 @@ void TCustomForm::InvalidateRect(const TRect& rect) {
 }
 
 void TCustomForm::UpdateNow() {
-  if (native_ && Visible()) native_->Update();
+  if (!Visible()) return;
+  if (WindowRequests* requests = RequestsOf(native_.get())) requests->Update();
 }
 
 void TCustomForm::LayoutChanged() {
@@ -202,10 +203,7 @@ void TCustomForm::LayoutChanged() {
 }
 
 void TCustomForm::ControlGoing(TControl* control) {
-  if (capture_ == control) {
-    capture_ = nullptr;
-    if (native_) native_->SetCapture(false);
-  }
+  if (capture_ == control) capture_ = nullptr;
   if (pressed_ == control) pressed_ = nullptr;
   if (hover_ == control) hover_ = nullptr;
   if (active_control_ == control) active_control_ = nullptr;
@@ -322,10 +320,9 @@ void TCustomForm::HostMouseDown(TMouseButton button, TShiftState shift, int x, i
     const bool twice = (shift & ssDouble) && (target->ControlStyle() & csDoubleClicks);
     if (!twice) shift &= ~ssDouble;
     if (button == TMouseButton::mbLeft) {
-      if (target->ControlStyle() & csCaptureMouse) {
-        capture_ = target;
-        if (native_) native_->SetCapture(true);
-      }
+      // The native window grabs the pointer from a press to its release by itself; which
+      // control the moves and the release go to is the form's own choice.
+      if (target->ControlStyle() & csCaptureMouse) capture_ = target;
       // The double click stands for the click of its second press, whose release clicks no more.
       pressed_ = twice ? nullptr : target;
     }
@@ -345,10 +342,7 @@ void TCustomForm::HostMouseUp(TMouseButton button, TShiftState shift, int x, int
     if (button == TMouseButton::mbLeft) {
       const bool click = pressed_ == target && (target->ControlStyle() & csClickEvents) &&
                          target->ClientRect().Contains(p.X, p.Y);
-      if (capture_) {
-        capture_ = nullptr;
-        if (native_) native_->SetCapture(false);
-      }
+      capture_ = nullptr;
       pressed_ = nullptr;
       if (click) target->Click();
     }
@@ -375,14 +369,16 @@ void TCustomForm::HostMouseLeave() {
 void TCustomForm::HostFocusChanged(bool active, bool) { active_ = active; }
 
 void TCustomForm::QueryNewPalette(bool synchronous) {
-  if (!native_) return;
+  WindowRequests* requests = RequestsOf(native_.get());
+  if (!requests) return;
   if (synchronous) {
-    native_->QueryNewPalette();
+    requests->QueryNewPalette();
     return;
   }
   // The form may be gone by the time the loop gets to the message.
   GetBackend().Post([this, alive = AliveToken()] {
-    if (!alive.expired() && native_) native_->QueryNewPalette();
+    if (alive.expired()) return;
+    if (WindowRequests* requests = RequestsOf(native_.get())) requests->QueryNewPalette();
   });
 }
 

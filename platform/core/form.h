@@ -74,6 +74,8 @@ class TCustomForm : public TWinControl, public TControlSite, private WindowHost 
   void SetActiveControl(TWinControl* control);
   // Whether the window is the active one of the desktop, as the window last reported.
   bool Active() const { return active_; }
+  // The control that gets the pointer's moves and release after a left press on it, or nullptr.
+  TControl* MouseCapture() const { return capture_; }
   // Asks the window to realise its palette because a control's picture brought a new one: at
   // once while the caller is painting, otherwise behind the messages already waiting.
   void QueryNewPalette(bool synchronous);

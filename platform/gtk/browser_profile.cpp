@@ -6,6 +6,7 @@
 #include "platform/gtk/browser_helpers.h"
 #include "platform/gtk/keep_no_state.h"
 #include "platform/gtk/program_name.h"
+#include "platform/gtk/rendering_choices.h"
 #include "platform/gtk/sandbox_needs.h"
 
 namespace {
@@ -62,11 +63,12 @@ WebKitWebContext* BrowserProfile::Context() {
 
 GObjectPtr<GtkWidget> BrowserProfile::NewWebView() {
   const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
-  // Software rendering only: on machines without a GPU (and under Xvfb) the GL path costs
+  // On a software GL renderer (machines without a GPU, Xvfb) no GL compositing: its path costs
   // start-up time and memory, and GTK's overlay scrollbars drawn through software GL keep a core
-  // busy for seconds after every load.
-  webkit_settings_set_hardware_acceleration_policy(settings.get(),
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // busy for seconds after every load. On a GPU, WebKit's own policy.
+  if (!MachineRenderingPolicy().hardwareAcceleration)
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // A reader's viewer: no inspector in the context menu.
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   // Manual pages are local files; none of them may read other files or other origins.

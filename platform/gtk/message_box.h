@@ -1,4 +1,4 @@
-// The modal message box: the platform's stand-in for the system's one-button message box.
+// The modal message box the core asks for: a caption, a text and one OK button.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -15,7 +15,7 @@ std::string TextWithLineBreaks(const std::string& text);
 // A toplevel dialog window with the caption as its title, the text, the icon of the request's
 // kind (none for mtNone) and a single "OK" button. Return, Escape and the close box all dismiss
 // it. It is centred on the screen and needs no parent, so it can come up before any other window
-// exists. Ctrl+C copies caption and text to the clipboard, as the system box it stands in for does.
+// exists. Ctrl+C copies caption and text to the clipboard.
 // A `selectable` line (an address the reader may want elsewhere) goes below the text, where the
 // reader can select it (Tab, or the mouse) and copy just that.
 class MessageBoxWindow {

@@ -2,12 +2,20 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/gl_renderer.h"
+
+const RenderingPolicy& MachineRenderingPolicy() {
+  static const RenderingPolicy policy = RenderingPolicyFor(MachineGlRenderer());
+  return policy;
+}
+
 void ChooseRenderingBeforeInit() {
-  // WebKit's DMA-BUF renderer costs 100 to 170 ms of start-up even with hardware acceleration
-  // off, and a software-rendered desktop gains nothing from it: measured, the page is on screen
-  // in 0.87x the time of a plain WebKitGTK window instead of 1.13x. An explicit setting of the
-  // variable by the user wins.
-  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  // On a software renderer WebKit's DMA-BUF renderer costs 100 to 170 ms of start-up even with
+  // hardware acceleration off, and gains nothing: measured, the page is on screen in 0.87x the
+  // time of a plain WebKitGTK window instead of 1.13x. On a GPU it is WebKit's own way to hand
+  // the page's frames to the window. An explicit setting of the variable by the user wins.
+  if (!MachineRenderingPolicy().dmabufRenderer)
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
 void ChooseRenderingAfterInit() {

@@ -30,7 +30,7 @@ class TestBrowser : public NativeBrowser {
   std::vector<std::uint16_t> keys;       // keys delivered to the page while it had the focus
 };
 
-class TestWindow : public NativeWindow {
+class TestWindow : public NativeWindow, public WindowRequests {
  public:
   TestWindow(TestBackend& backend, WindowHost& host) : backend_(backend), host_(host) {}
   ~TestWindow() override;
@@ -43,13 +43,13 @@ class TestWindow : public NativeWindow {
   void Show(TShowState state) override;
   void Hide() override { visible = false; }
   void Invalidate(const TRect& rect) override { invalidated.push_back(rect); }
-  void Update() override { ++updates; }
   void SetCursor(TCursor cursor) override { this->cursor = cursor; }
-  void SetCapture(bool captured) override { this->captured = captured; }
   void FocusSelf() override;
-  bool IsGlassFrame(const TRect&) const override { return glass; }
-  void QueryNewPalette() override { ++paletteQueries; }
   std::unique_ptr<NativeBrowser> CreateBrowser() override;
+  // WindowRequests, which only this backend's windows take.
+  void Update() override { ++updates; }
+  void QueryNewPalette() override { ++paletteQueries; }
+  bool IsGlassFrame(const TRect&) const override { return glass; }
 
   // Injected input, as the real window would deliver it. A key goes to the page instead of the
   // window while the page holds the keyboard focus.
@@ -86,7 +86,6 @@ class TestWindow : public NativeWindow {
   std::vector<TRect> invalidated;
   int updates = 0;
   TCursor cursor = TCursor::crDefault;
-  bool captured = false;
   bool glass = false;
   int paletteQueries = 0;  // palette queries handled, posted ones once the loop ran them
   std::vector<TestBrowser*> browsers;  // owned by the core's browser controls

@@ -10,6 +10,7 @@
 #include "platform/core/application.h"
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_backend.h"
+#include "platform/gtk/rendering_choices.h"
 #include "reader/webkit/reader_shell.h"
 #include "window/Unit1.h"
 
@@ -65,8 +66,18 @@ TEST_F(LiveBrowser, SettingsKeepPagesAwayFromFilesTheInspectorAndTheTerminal) {
     g_object_get(settings, flag.name, &value, nullptr);
     EXPECT_EQ(value, flag.expected) << flag.name;
   }
-  EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(settings),
-            WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // On a software GL renderer (Mesa's llvmpipe, as on the machines without a GPU these tests run
+  // on) no GL compositing and no DMA-BUF renderer; on a GPU WebKit's own choices.
+  if (MachineRenderingPolicy().hardwareAcceleration) {
+    const GObjectPtr<WebKitSettings> defaults(webkit_settings_new());
+    EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(settings),
+              webkit_settings_get_hardware_acceleration_policy(defaults.get()));
+    EXPECT_EQ(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), nullptr);
+  } else {
+    EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(settings),
+              WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    EXPECT_STREQ(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "1");
+  }
 }
 
 TEST_F(LiveBrowser, PagesRunSandboxedAndKeepNoWebsiteData) {

@@ -9,9 +9,9 @@ every page it reports the page, where the elements the test clicks lie, and the 
 
 import os
 import shutil
-import subprocess
 import unittest
 
+from doc_builds import build, needs_sphinx, sphinx_manual
 from harness import REPORT_SCRIPT, Session
 
 BEVEL = 1  # the browser sits one pixel inside the manual pane's bevel
@@ -37,12 +37,6 @@ PROBE = """
   });
 })();
 """
-
-
-def build(command, cwd):
-    result = subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=120)
-    if result.returncode != 0:
-        raise AssertionError("%s failed:\n%s%s" % (command[0], result.stdout, result.stderr))
 
 
 class DocToolsTest(unittest.TestCase):
@@ -93,25 +87,14 @@ class DocToolsTest(unittest.TestCase):
             self.assertEqual({href.split("#")[0] for href in found["hrefs"].split()},
                              {"manual-viewer://help/"})
 
-    @unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
+    @needs_sphinx
     def test_sphinx_site_and_its_search(self):
         with Session(help_page=False) as session:
-            source = os.path.join(session.root, "sphinx source")
-            os.makedirs(os.path.join(source, "_static"))
-            with open(os.path.join(source, "conf.py"), "w") as f:
-                f.write("project = 'Test Manual'\nhtml_static_path = ['_static']\n"
-                        "html_js_files = ['probe.js']\n")
-            with open(os.path.join(source, "index.rst"), "w") as f:
-                f.write("Start\n=====\n\nThe start page.\n\n.. toctree::\n\n   guide/setup\n")
-            os.makedirs(os.path.join(source, "guide"))
-            with open(os.path.join(source, "guide", "setup.rst"), "w") as f:
-                f.write("Setting up\n==========\n\nThe quokka lives here.\n")
-            with open(os.path.join(source, "_static", "probe.js"), "w") as f:
-                f.write(PROBE % {"port": session.listener.port,
-                                 "target": repr('input[name="q"]'),
-                                 "results": repr("#search-results li a")})
-            help_dir = os.path.join(session.app_dir, "Help")
-            build(["sphinx-build", "-q", "-b", "html", source, help_dir], source)
+            help_dir = sphinx_manual(session, {
+                "index": "Start\n=====\n\nThe start page.\n\n.. toctree::\n\n   guide/setup\n",
+                "guide/setup": "Setting up\n==========\n\nThe quokka lives here.\n",
+            }, probe=PROBE % {"port": session.listener.port, "target": repr('input[name="q"]'),
+                              "results": repr("#search-results li a")})
             with open(os.path.join(help_dir, "Help.html"), "w") as f:
                 f.write(START_PAGE % "index.html")
 

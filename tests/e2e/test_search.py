@@ -6,11 +6,10 @@ for the private desktop and accessibility.py for what a screen reader finds)."""
 
 import os
 import re
-import shutil
-import subprocess
 import unittest
 
 import accessibility as a11y
+from doc_builds import needs_sphinx, sphinx_manual
 from find_bar import FindBarReading
 from harness import REPORT_SCRIPT, START_TIMEOUT, Session, eventually, wait_until
 
@@ -30,12 +29,6 @@ START_PAGE = """<!DOCTYPE html>
 """
 
 
-def build(command, cwd):
-    result = subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=120)
-    if result.returncode != 0:
-        raise AssertionError("%s failed:\n%s%s" % (command[0], result.stdout, result.stderr))
-
-
 class SearchSession(FindBarReading, Session):
     def __init__(self):
         super().__init__(help_page=False, window_manager=False)
@@ -48,6 +41,11 @@ class SearchSession(FindBarReading, Session):
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as f:
             f.write(text)
+
+    def write_page(self, path, body, title="Start"):
+        """A page of the manual that reports itself to the listener."""
+        self.write(path, START_PAGE % {"title": title, "body": body,
+                                       "probe": PROBE % {"port": self.listener.port}})
 
     def open(self):
         self.start_viewer()
@@ -91,6 +89,12 @@ class SearchSession(FindBarReading, Session):
     def type(self, text):
         self.x("xdotool", "type", "--delay", "20", text, check=True)
 
+    def search_all(self, text):
+        """Opens the find bar, types `text` into it and searches every page for it."""
+        self.key("ctrl+f")
+        self.type_into_find_bar(text)
+        self.key("ctrl+shift+f")
+
     def type_into_find_bar(self, text, attempts=3):
         """Types `text` into the find bar's entry in place of what it holds. Letters that are not
         on the keyboard's layout xdotool types by remapping a spare key for each, and on a busy X
@@ -121,31 +125,19 @@ class SearchSession(FindBarReading, Session):
 
 
 class SearchTest(unittest.TestCase):
-    @unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
+    @needs_sphinx
     def test_a_sphinx_manual_searched_a_result_followed_and_back(self):
         with SearchSession() as session:
-            source = os.path.join(session.root, "sphinx source")
-            os.makedirs(os.path.join(source, "_static"))
-            os.makedirs(os.path.join(source, "guide"))
-            with open(os.path.join(source, "conf.py"), "w") as f:
-                f.write("project = 'Test Manual'\nhtml_static_path = ['_static']\n"
-                        "html_js_files = ['probe.js']\n")
-            with open(os.path.join(source, "index.rst"), "w") as f:
-                f.write("Start\n=====\n\nThe start page.\n\n.. toctree::\n\n"
-                        "   guide/setup\n   guide/other\n")
             # The word far down its page, so the page has to scroll to show it.
             filler = "".join("Paragraph %d of the set-up.\n\n" % i for i in range(80))
-            with open(os.path.join(source, "guide", "setup.rst"), "w") as f:
-                f.write("Setting up\n==========\n\n" + filler +
-                        "The Quokka lives here, and a quokka again.\n")
-            with open(os.path.join(source, "guide", "other.rst"), "w") as f:
-                f.write("Other things\n============\n\nOne quokka only.\n")
-            with open(os.path.join(source, "_static", "probe.js"), "w") as f:
-                f.write(PROBE % {"port": session.listener.port})
-            build(["sphinx-build", "-q", "-b", "html", source, session.help_dir()], source)
-            session.write("Help.html", START_PAGE % {
-                "title": "Start", "body": "No quokkas on the start page.",
-                "probe": PROBE % {"port": session.listener.port}})
+            sphinx_manual(session, {
+                "index": "Start\n=====\n\nThe start page.\n\n.. toctree::\n\n"
+                         "   guide/setup\n   guide/other\n",
+                "guide/setup": "Setting up\n==========\n\n" + filler +
+                               "The Quokka lives here, and a quokka again.\n",
+                "guide/other": "Other things\n============\n\nOne quokka only.\n",
+            }, probe=PROBE % {"port": session.listener.port})
+            session.write_page("Help.html", "No quokkas on the start page.")
             session.open()
 
             # Ctrl+Shift+F opens the bar; with a word typed, it searches every page.
@@ -185,9 +177,7 @@ class SearchTest(unittest.TestCase):
 
     def test_a_hand_written_manual_through_the_find_bar_with_its_text_escaped(self):
         with SearchSession() as session:
-            session.write("Help.html", START_PAGE % {
-                "title": "Start", "body": "Welcome.",
-                "probe": PROBE % {"port": session.listener.port}})
+            session.write_page("Help.html", "Welcome.")
             session.write("fa/Ketab.html",
                           "<meta charset=utf-8><title>&lt;b&gt;Books&lt;/b&gt; &amp; more</title>"
                           "<p dir=rtl>\u0627\u06cc\u0646 \u0643\u062a\u0627\u0628 \u062e\u0648\u0628"
@@ -243,17 +233,12 @@ class FindBarOnResultsTest(unittest.TestCase):
 
     def test_the_bar_steps_through_the_results_and_alt_left_goes_back_to_them(self):
         with SearchSession() as session:
-            session.write("Help.html", START_PAGE % {
-                "title": "Start", "body": "Welcome.",
-                "probe": PROBE % {"port": session.listener.port}})
+            session.write_page("Help.html", "Welcome.")
             for n in range(1, 5):
-                session.write("page%d.html" % n, START_PAGE % {
-                    "title": "Page %d" % n, "body": "A wombat, and one more wombat.",
-                    "probe": PROBE % {"port": session.listener.port}})
+                session.write_page("page%d.html" % n, "A wombat, and one more wombat.",
+                                   title="Page %d" % n)
             session.open()
-            session.key("ctrl+f")
-            session.type_into_find_bar("wombat")
-            session.key("ctrl+shift+f")
+            session.search_all("wombat")
             results = eventually(lambda: self.assertIn(
                 "4 pages found for", a11y.all_text(session.document("Search: wombat"))))
             # The count of the results, not of the query's words on the results page.
@@ -301,9 +286,7 @@ class ResultsPageTest(unittest.TestCase):
 
     def test_a_page_of_results_at_a_time_each_in_its_own_direction(self):
         with SearchSession() as session:
-            session.write("Help.html", START_PAGE % {
-                "title": "Start", "body": "Welcome.",
-                "probe": PROBE % {"port": session.listener.port}})
+            session.write_page("Help.html", "Welcome.")
             # Far more pages with the word than one page of results shows, enough of them to be
             # read for a while; the word in their text only, so the ones below rank first.
             filler = "<p>%s</p>" % " ".join("text%d" % i for i in range(3000))
@@ -318,9 +301,7 @@ class ResultsPageTest(unittest.TestCase):
                           "</title><p>A kiwi here.</p>")
             session.open()
 
-            session.key("ctrl+f")
-            session.type_into_find_bar("kiwi")
-            session.key("ctrl+shift+f")
+            session.search_all("kiwi")
 
             def first_page():
                 results = session.document("Search: kiwi", "after Ctrl+Shift+F")
@@ -381,13 +362,10 @@ class ResultsPageTest(unittest.TestCase):
 
     def test_every_path_of_the_manual_opens_and_pages_of_links_rank_last(self):
         with SearchSession() as session:
-            session.write("Help.html", START_PAGE % {
-                "title": "Start", "body": "<a href=\"_viewer/search.html\">The folder</a>",
-                "probe": PROBE % {"port": session.listener.port}})
+            session.write_page("Help.html", "<a href=\"_viewer/search.html\">The folder</a>")
             # A folder with the name the viewer's own pages once took.
-            session.write("_viewer/search.html", START_PAGE % {
-                "title": "Finding a quokka", "body": "How to find the quokka you want.",
-                "probe": PROBE % {"port": session.listener.port}})
+            session.write_page("_viewer/search.html", "How to find the quokka you want.",
+                               title="Finding a quokka")
             # An index: the word everywhere, in links.
             session.write("genindex.html", "<title>Index</title><h1>Index</h1><ul>%s</ul>"
                           % "".join("<li><a href=\"x%d.html\">quokka_%d()</a>" % (i, i)
@@ -403,9 +381,7 @@ class ResultsPageTest(unittest.TestCase):
             session.back_button()
             session.document("Start", "after going back")
 
-            session.key("ctrl+f")
-            session.type_into_find_bar("quokka")
-            session.key("ctrl+shift+f")
+            session.search_all("quokka")
             def listed():
                 results = session.document("Search: quokka")
                 self.assertIn("3 pages found for", a11y.all_text(results))

@@ -30,11 +30,6 @@ class ReadingSession(SearchSession):
         self.document("Start", "at start-up")
         self.wait_for_focus(self.window)
 
-    def search_all(self, text):
-        self.key("ctrl+f")
-        self.type_into_find_bar(text)
-        self.key("ctrl+shift+f")
-
     def reading_note(self):
         labels = [label for label in a11y.find(a11y.tree(self), role="label",
                                                text=r"^Reading pages")

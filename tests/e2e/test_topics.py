@@ -16,6 +16,7 @@ import time
 import unittest
 import urllib.parse
 
+from doc_builds import needs_sphinx, sphinx_manual
 from harness import CAPTION, EXIT_TIMEOUT, START_TIMEOUT, Session, eventually, wait_until
 import accessibility
 from activation_token import launch_environment
@@ -224,26 +225,15 @@ class TopicTest(unittest.TestCase):
             self.assertEqual([q for q in session.listener.reports("topic")
                               if q["page"] == "/a/longer.html"], [])
 
-    @unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
+    @needs_sphinx
     def test_a_bare_fragment_finds_its_page_in_a_sphinx_manual(self):
         with Session(help_page=False) as session:
-            source = os.path.join(session.root, "sphinx source")
-            os.makedirs(os.path.join(source, "guide"))
-            os.makedirs(os.path.join(source, "_static"))
-            with open(os.path.join(source, "conf.py"), "w") as f:
-                f.write("project = 'Test Manual'\nhtml_static_path = ['_static']\n"
-                        "html_js_files = ['probe.js']\n")
-            with open(os.path.join(source, "index.rst"), "w") as f:
-                f.write("Start\n=====\n\n.. toctree::\n\n   guide/setup\n")
             filler = "\n\n".join("Filler paragraph %d." % n for n in range(120))
-            with open(os.path.join(source, "guide", "setup.rst"), "w") as f:
-                f.write("Setting up\n==========\n\n%s\n\n.. _paper-size:\n\nPaper size\n"
-                        "----------\n\nChoose it.\n\n%s\n" % (filler, filler))
-            with open(os.path.join(source, "_static", "probe.js"), "w") as f:
-                f.write(SPHINX_PROBE % {"port": session.listener.port})
-            help_dir = os.path.join(session.app_dir, "Help")
-            subprocess.run(["sphinx-build", "-q", "-b", "html", source, help_dir], check=True,
-                           capture_output=True, timeout=120)
+            sphinx_manual(session, {
+                "index": "Start\n=====\n\n.. toctree::\n\n   guide/setup\n",
+                "guide/setup": "Setting up\n==========\n\n%s\n\n.. _paper-size:\n\n"
+                               "Paper size\n----------\n\nChoose it.\n\n%s\n" % (filler, filler),
+            }, probe=SPHINX_PROBE % {"port": session.listener.port})
             session.start_viewer("#paper-size")
             session.wait_for_window()
             shown(session, "guide/setup.html", "#paper-size")
@@ -319,19 +309,12 @@ class TopicOptionsTest(unittest.TestCase):
     @unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
     def test_list_topics_names_every_id_of_a_sphinx_manual(self):
         with Session(help_page=False) as session:
-            source = os.path.join(session.root, "sphinx source")
-            os.makedirs(os.path.join(source, "guide"))
-            with open(os.path.join(source, "conf.py"), "w") as f:
-                f.write("project = 'Test Manual'\n")
-            with open(os.path.join(source, "index.rst"), "w") as f:
-                f.write("Start\n=====\n\nThe start page.\n\n.. toctree::\n\n   guide/setup\n\n"
-                        "Über die Hilfe\n--------------\n\nText.\n")
-            with open(os.path.join(source, "guide", "setup.rst"), "w") as f:
-                f.write("Setting up\n==========\n\n.. _paper-size:\n\nPaper size\n----------\n\n"
-                        "Choose it.\n")
-            help_dir = os.path.join(session.app_dir, "Help")
-            subprocess.run(["sphinx-build", "-q", "-b", "html", source, help_dir], check=True,
-                           capture_output=True, timeout=120)
+            help_dir = sphinx_manual(session, {
+                "index": "Start\n=====\n\nThe start page.\n\n.. toctree::\n\n   guide/setup\n\n"
+                         "Über die Hilfe\n--------------\n\nText.\n",
+                "guide/setup": "Setting up\n==========\n\n.. _paper-size:\n\nPaper size\n"
+                               "----------\n\nChoose it.\n",
+            })
             code, out, err = run_viewer(session, "--list-topics")
             self.assertEqual(code, 0, err)
             listed = set()

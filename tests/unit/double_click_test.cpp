@@ -64,7 +64,7 @@ TEST_P(DoublePress, RaisesTheEventsInThePlatformsOrder) {
   ui.window->DoubleMouseDown(25, 35, c.button);
   ui.window->MouseUp(c.releaseX, 35, c.button);
   EXPECT_EQ(events, c.events);
-  EXPECT_FALSE(ui.window->captured);
+  EXPECT_FALSE(ui.form->MouseCapture());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +116,7 @@ TEST(DoublePress, AHandlerThatFreesTheControlEndsTheDoublePress) {
   ui.window->DoubleMouseDown(25, 35);
   ui.window->MouseUp(25, 35);
   EXPECT_EQ(events, (std::vector<std::string>{"down", "click", "up", "dblclick"}));
-  EXPECT_FALSE(ui.window->captured);
+  EXPECT_FALSE(ui.form->MouseCapture());
   EXPECT_TRUE(ui.backend.messageBoxes.empty());
 }
 

@@ -178,7 +178,7 @@ TEST(FormMouse, AClickHandlerThatFreesItsControlEndsTheReleaseThere) {
   f.window->MouseDown(20, 20);
   f.window->MouseUp(20, 20);
   EXPECT_EQ(events, std::vector<std::string>{"click"}) << "the release ends with the freed control";
-  EXPECT_FALSE(f.window->captured);
+  EXPECT_FALSE(f.form->MouseCapture());
   EXPECT_TRUE(f.backend.messageBoxes.empty());
 
   // The form goes on routing to what is there now.

@@ -132,13 +132,13 @@ TEST_F(ButtonTest, LeftPressCapturesUntilTheReleaseWhichClicksOnlyInside) {
     b->OnClick = [&](TObject*) { events.push_back("click"); };
 
     window->MouseDown(25, 35);
-    EXPECT_TRUE(window->captured);
+    EXPECT_EQ(ui.form->MouseCapture(), b);
     EXPECT_EQ(Shown(*b), kDown);
     // Far outside the button the move still reaches it, and the down picture is gone.
     window->MouseMove(280, 190);
     EXPECT_EQ(Shown(*b), kOver);
     window->MouseUp(c.releaseX, c.releaseY);
-    EXPECT_FALSE(window->captured);
+    EXPECT_FALSE(ui.form->MouseCapture());
     EXPECT_EQ(Shown(*b), kNormal);
     EXPECT_EQ(events, c.events) << "released at " << c.releaseX << "," << c.releaseY;
     delete b;
@@ -155,7 +155,7 @@ TEST_F(ButtonTest, RightAndMiddlePressesTakeNoCapture) {
     b->OnClick = [&](TObject*) { ++clicks; };
     window->MouseMove(25, 35);
     window->MouseDown(25, 35, button);
-    EXPECT_FALSE(window->captured);
+    EXPECT_FALSE(ui.form->MouseCapture());
     EXPECT_EQ(Shown(*b), kDown) << "every button loads the down picture";
     window->MouseMove(250, 180);
     window->MouseUp(250, 180, button);
