@@ -55,6 +55,29 @@ PY
   rm -f "$link"
 }
 
+# The copyright file reads as Debian's machine-readable format (python3-debian, strictly), every
+# licence it names has its text, and each file named gets the licence given, by the format's rule
+# that the last paragraph matching a file holds.
+# Usage: check_copyright FILE PATH=LICENCE...
+check_copyright() {
+  /usr/bin/python3 - "$@" <<'PY' || fail "$1 is not the copyright file it should be"
+import sys
+from debian.copyright import Copyright
+with open(sys.argv[1], encoding="utf-8") as f:
+    copyright = Copyright(f, strict=True)
+given = {p.license.synopsis for p in copyright.all_license_paragraphs()}
+named = {p.license.synopsis for p in copyright.all_files_paragraphs()}
+if named - given:
+    sys.exit("%s names licences without their text: %s" % (sys.argv[1], sorted(named - given)))
+for case in sys.argv[2:]:
+    path, licence = case.split("=", 1)
+    paragraph = copyright.find_files_paragraph(path)
+    found = paragraph.license.synopsis if paragraph else None
+    if found != licence:
+        sys.exit("%s gives %s the licence %s, not %s" % (sys.argv[1], path, found, licence))
+PY
+}
+
 # An executable built as Debian builds its packages (dpkg-buildflags, hardening=+all): PIE, the
 # stack protector, fortified functions, full RELRO with immediate binding (hardening-check), and,
 # as every compilation unit's recorded options say, stack-clash and control-flow protection.

@@ -56,6 +56,8 @@ dpkg-deb -f "$deb" Depends | grep -q libwebkit2gtk-4.1 || fail "the package does
 dpkg-deb -x "$deb" "$work/root"
 dpkg-deb -x "$dbgsym" "$work/root"
 check_split "$work/root/usr/lib/manual-viewer/manual-viewer" "$work/root/usr/lib/debug"
+check_copyright "$work/root/usr/share/doc/manual-viewer/copyright" \
+  app/main.cpp=LicenseRef-proprietary sample/Help/Help.html=LicenseRef-proprietary
 gzip -cd "$work/root/usr/share/doc/manual-viewer/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] \
   || fail "the changelog's latest entry is not the package's version"

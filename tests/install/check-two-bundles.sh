@@ -188,10 +188,10 @@ check_package acme-widget-manual 2.1-1 "$work/acme root" \
 [ ! -e "$acme_doc/changelog.gz" ] || fail "a version with a revision has changelog.gz"
 gzip -cd "$acme_doc/changelog.Debian.gz" | cmp -s - "$vendor/acme/changelog" \
   || fail "ACME's package's changelog is not theirs"
-for line in "Files: Help/*" "Files: Help/_static/*" "License: BSD-2-clause" \
-            " The ACME widget's manual may be read, printed and passed on together with"; do
-  grep -qxF "$line" "$acme_doc/copyright" || fail "ACME's copyright file lacks: $line"
-done
+check_copyright "$acme_doc/copyright" app/main.cpp=LicenseRef-proprietary \
+  Help/index.html=LicenseRef-acme-manual Help/_static/jquery.js=BSD-2-clause
+grep -qxF " The ACME widget's manual may be read, printed and passed on together with" \
+  "$acme_doc/copyright" || fail "ACME's copyright file lacks their licence's text"
 globex_doc="$work/globex root/usr/share/doc/globex-gadget-manual"
 check_package globex-gadget-manual 3.0~rc1 "$work/globex root" \
   "Maintainer: Globex Corporation <docs+gadget@globex.example.org>" \
@@ -205,9 +205,10 @@ for field in "Source=globex-gadget-manual" "Version=3.0~rc1" "Date=Sun, 20 Dec 2
   [ "$(dpkg-parsechangelog -l "$work/globex-changelog" -S "${field%%=*}")" = "${field#*=}" ] \
     || fail "Globex's changelog gives $(dpkg-parsechangelog -l "$work/globex-changelog")"
 done
-for line in "Files: Help/*" "License: CC-BY-4.0" "Comment: Written by Globex's documentation team."; do
-  grep -qxF "$line" "$globex_doc/copyright" || fail "Globex's copyright file lacks: $line"
-done
+check_copyright "$globex_doc/copyright" assets/app.svg=LicenseRef-proprietary \
+  Help/use.html=CC-BY-4.0
+grep -qxF "Comment: Written by Globex's documentation team." "$globex_doc/copyright" \
+  || fail "Globex's copyright file lost their paragraph's comment"
 [ "$(grep -c '^Format:' "$globex_doc/copyright")" -eq 1 ] && ! grep -q "^Upstream-Name: Globex" "$globex_doc/copyright" \
   || fail "Globex's header paragraph was copied into the package's copyright file"
 
