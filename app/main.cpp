@@ -92,7 +92,9 @@ std::optional<int> RunProgramOption(const Launch& launch, const Manual& manual,
       std::cout << UsageText(MV_PACKAGE_NAME);
       return 0;
     case ProgramOption::Version:
-      std::cout << MV_PACKAGE_NAME << ' ' << MV_VERSION << '\n';
+      // The bundle's release, then the viewer it is built on.
+      std::cout << MV_PACKAGE_NAME << ' ' << MV_RELEASE_VERSION << "\nManual viewer " << MV_VERSION
+                << '\n';
       return 0;
     case ProgramOption::ListTopics:
       return ListTopics(manual);

@@ -55,3 +55,6 @@ endforeach()
 string(TOUPPER "${MV_PACKAGE_NAME}" MV_PACKAGE_NAME_UPPER)
 string(REPLACE "-" "\\-" MV_PACKAGE_NAME_UPPER "${MV_PACKAGE_NAME_UPPER}")
 string(REPLACE "-" "\\-" MV_PACKAGE_NAME_ROFF "${MV_PACKAGE_NAME}")
+
+# The release the bundle is: its version, the package's fields, changelog and copyright.
+include("${CMAKE_CURRENT_LIST_DIR}/Release.cmake")
