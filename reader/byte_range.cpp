@@ -27,14 +27,14 @@ std::optional<std::uint64_t> Number(std::string_view digits) {
   return value;
 }
 
-struct Spec {
+struct OneRange {
   bool satisfiable = false;
   std::uint64_t first = 0, last = 0;
 };
 
-// One range-spec ("first-last", "first-", "-suffix") against the file's size; nullopt when it
+// One range ("first-last", "first-", "-suffix") against the file's size; nullopt when it
 // does not parse, which makes the whole header void.
-std::optional<Spec> ParseSpec(std::string_view text, std::uint64_t size) {
+std::optional<OneRange> ParseOneRange(std::string_view text, std::uint64_t size) {
   const std::size_t dash = text.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
   const std::string_view before = text.substr(0, dash);
@@ -44,8 +44,8 @@ std::optional<Spec> ParseSpec(std::string_view text, std::uint64_t size) {
     // nothing there is.
     const auto suffix = Number(after);
     if (!suffix) return std::nullopt;
-    if (*suffix == 0) return Spec{};
-    return Spec{true, *suffix >= size ? 0 : size - *suffix, size - 1};
+    if (*suffix == 0) return OneRange{};
+    return OneRange{true, *suffix >= size ? 0 : size - *suffix, size - 1};
   }
   const auto first = Number(before);
   if (!first) return std::nullopt;
@@ -55,8 +55,8 @@ std::optional<Spec> ParseSpec(std::string_view text, std::uint64_t size) {
     if (!given || *given < *first) return std::nullopt;
     last = *given;
   }
-  if (*first >= size) return Spec{};
-  return Spec{true, *first, last >= size ? size - 1 : last};
+  if (*first >= size) return OneRange{};
+  return OneRange{true, *first, last >= size ? size - 1 : last};
 }
 
 }  // namespace
@@ -74,27 +74,27 @@ ByteRangeAnswer AnswerByteRange(std::string_view header, std::uint64_t size) {
   if (rest.empty() || rest.front() != '=') return whole;
   rest.remove_prefix(1);
 
-  int specs = 0;
+  int ranges_seen = 0;
   int satisfiable = 0;
-  Spec only;
+  OneRange only;
   while (true) {
     const std::size_t comma = rest.find(',');
     const std::string_view item = Trimmed(rest.substr(0, comma));
     // Empty elements of the list are allowed and count for nothing.
     if (!item.empty()) {
-      const auto spec = ParseSpec(item, size);
-      if (!spec) return whole;
-      ++specs;
-      if (spec->satisfiable) {
+      const auto range = ParseOneRange(item, size);
+      if (!range) return whole;
+      ++ranges_seen;
+      if (range->satisfiable) {
         ++satisfiable;
-        only = *spec;
+        only = *range;
       }
     }
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
-  if (specs == 0) return whole;
+  if (ranges_seen == 0) return whole;
   if (satisfiable == 0) return {ByteRangeAnswer::Kind::Unsatisfiable, 0, 0};
-  if (specs > 1) return whole;
+  if (ranges_seen > 1) return whole;
   return {ByteRangeAnswer::Kind::Part, only.first, only.last};
 }

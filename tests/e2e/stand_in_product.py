@@ -23,8 +23,8 @@ TITLE = "Stand-in product"
 
 
 def exec_argument(text):
-    """One argument of a desktop entry's Exec key: quoted, with the characters the entry
-    specification escapes inside quotes (and % as %%, its field codes' sign)."""
+    """One argument of a desktop entry's Exec key: quoted, with the characters the desktop
+    entry format escapes inside quotes (and % as %%, its field codes' sign)."""
     for character in '\\"`$':
         text = text.replace(character, "\\" + character)
     return '"%s"' % text.replace("%", "%%")
