@@ -720,6 +720,14 @@ def targets(med, viewer="viewer", floor="floor", chromium="chromium"):
     if vl is not None and fl is not None:
         check("page to page at most 1.0× the floor's median", vl <= fl,
               f"{vl:.1f} ms against {fl:.1f} ms ({vl / fl:.2f}×)")
+    settings = med.get(f"{floor}:--viewer-settings", {})
+    for key, what in (("link_drawn_median", "by clicks"),
+                      ("drawn_drawn_median", "by the page's script")):
+        for base, name in ((f, "the floor's"), (settings, "the floor with the viewer's settings'")):
+            vd, fd = get(v, key), get(base, key)
+            if vd is not None and fd is not None:
+                check(f"page to page to the new page drawn {what} at most 1.0× {name} median",
+                      vd <= fd, f"{vd:.1f} ms against {fd:.1f} ms ({vd / fd:.2f}×)")
     vs, fs = get(v, "scripted_median"), get(f, "scripted_median")
     if vs is not None and fs is not None:
         check("page to page by the page's script at most 1.0× the floor's median", vs <= fs,
