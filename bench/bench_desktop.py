@@ -717,11 +717,12 @@ class ScreenWatch:
 
 class FirstDrawn:
     """Polls columns of the screen 200 px apart on a thread of its own, from its making until a
-    pixel of `colour` is on one of them: `when` is then the perf_counter() it was first seen. A
-    band across a page, at least as wide as the distance, is seen wherever its window is."""
+    pixel of `colour` is on one of them (with `gone`, until none is): `when` is then the
+    perf_counter() it was first seen so. A band across a page, at least as wide as the distance,
+    is seen wherever its window is."""
 
-    def __init__(self, display, colour, timeout=LOAD_DEADLINE_S, interval=0.001):
-        self.colour, self.timeout, self.interval = colour, timeout, interval
+    def __init__(self, display, colour, timeout=LOAD_DEADLINE_S, interval=0.001, gone=False):
+        self.colour, self.timeout, self.interval, self.gone = colour, timeout, interval, gone
         self.display = display
         self.when = None
         self.done = threading.Event()
@@ -734,14 +735,18 @@ class FirstDrawn:
         deadline = time.monotonic() + self.timeout
         try:
             while not self.done.is_set() and time.monotonic() < deadline:
+                shown = False
                 for x in range(100, screen.width, 200):
                     column = screen.column(x)
                     at = column.find(want)
                     while at > 0 and at % 4:
                         at = column.find(want, at + 1)
                     if at >= 0:
-                        self.when = time.perf_counter()
-                        return
+                        shown = True
+                        break
+                if shown != self.gone:
+                    self.when = time.perf_counter()
+                    return
                 time.sleep(self.interval)
         finally:
             self.done.set()

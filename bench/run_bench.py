@@ -15,6 +15,7 @@ loopback listener. Per run it takes:
   procs    processes in that tree
   idle     CPU the tree uses in the 3 s after that, while nobody touches it
   exit     time from the closing key (Escape; Ctrl+W for chromium) to the program's exit
+  gone     time from the closing key to the page's band gone from the screen
 
 and prints medians with min and max, and each candidate's ratio to the floor's median.
 
@@ -104,10 +105,16 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
             result["error"] = "no window"
             return result
         desk.xdotool(session, "windowfocus", "--sync", window)
+        # The window's page gone from the screen: what the reader sees of the quit.
+        gone = desk.FirstDrawn(session.display, desk.START_BAND, desk.EXIT_DEADLINE_S, gone=True)
         # xdotool presses the key just before it returns, so its return is when the key was given.
         desk.xdotool(session, "key", "--delay", "0", cand.close_key)
         pressed = time.perf_counter()
         ended = desk.wait_exit(proc.pid, desk.EXIT_DEADLINE_S)
+        vanished = gone.wait(desk.EXIT_DEADLINE_S)
+        gone.stop()
+        if vanished is not None:
+            result["gone_ms"] = (vanished - pressed) * 1000
         if ended is None:
             result["error"] = "did not exit"
         else:
@@ -136,7 +143,8 @@ METRICS = [("load_ms", "load (ms)", "{:.0f}"), ("drawn_ms", "drawn (ms)", "{:.0f
            ("load_cpu_ms", "CPU to load (ms)", "{:.0f}"),
            ("pss_mb", "PSS (MB)", "{:.0f}"), ("own_pss_mb", "PSS program (MB)", "{:.0f}"),
            ("rss_mb", "RSS sum (MB)", "{:.0f}"), ("procs", "procs", "{:.0f}"),
-           ("idle_cpu_ms", "idle CPU 3 s (ms)", "{:.0f}"), ("exit_ms", "exit (ms)", "{:.0f}")]
+           ("idle_cpu_ms", "idle CPU 3 s (ms)", "{:.0f}"), ("exit_ms", "exit (ms)", "{:.0f}"),
+           ("gone_ms", "window gone (ms)", "{:.0f}")]
 
 
 def summarize(candidates, results, floor_name):
