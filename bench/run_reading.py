@@ -643,6 +643,10 @@ ROWS = [("session", "link_median", "page to page, median (ms)", "{:.1f}"),
          "{:.1f}"),
         ("scripted", "scripted_arrival_median", "page to page by the page's script, one load "
          "report's arrival at the listener to the next, median (ms)", "{:.1f}"),
+        ("scripted", "scripted_load_to_report", "page to page by the page's script, a load "
+         "event to its report's arrival (ms)", "{:.2f}"),
+        ("scripted", "scripted_answer_to_leave", "page to page by the page's script, the "
+         "report's answer to the page leaving (ms)", "{:.2f}"),
         ("scripted", "scripted_pages_drawn", "page to page by the page's script: pages drawn "
          "on the screen before they were left", "{:.0f}"),
         ("scripted", "scripted_drawn_median", "page to page by the page's script, leaving a "
@@ -698,6 +702,8 @@ def table(results, names, floor):
             if (base and name != floor and base[0] > 0 and m[0] > 0 and
                     key not in ("growth_10_200", "back_over_10", "back_steps", "rss_growth_10_200",
                                 "rss_back_over_10", "scripted_pages_drawn",
+                                "scripted_load_to_report", "scripted_answer_to_leave",
+                                "drawn_load_to_report", "drawn_answer_to_leave", "drawn_hold",
                                 "drawn_pages_drawn")):
                 cell += f" **{m[0] / base[0]:.2f}×**"
             cells.append(cell)
