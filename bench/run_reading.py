@@ -839,7 +839,7 @@ def main():
     global STEPS, BACK
     parser = desk.arguments(__doc__, runs=5, candidates="viewer,floor,chromium", settle=0.5,
                             json_out=True)
-    parser.add_argument("--kinds", default="session,scripted,big",
+    parser.add_argument("--kinds", default="session,scripted,drawn,big",
                         help="comma-separated: session (clicks), scripted (the pages' own "
                         "navigation), drawn (the same, each page left once it is drawn), big")
     parser.add_argument("--steps", type=int, default=STEPS,
