@@ -1,14 +1,14 @@
 #include "app/program_options.h"
 
 #include "platform/core/translate.h"
-#include "window/startup.h"
 
-ProgramOption ProgramOptionOf(std::string_view commandLine) {
-  const std::string first = StartupSwitch(commandLine);
+ProgramOption ProgramOptionOf(const Launch& launch) {
+  const std::string& first = launch.startup_switch;
   if (!first.starts_with("--")) return ProgramOption::None;
   if (first == "--help") return ProgramOption::Help;
   if (first == "--version") return ProgramOption::Version;
   if (first == "--list-topics") return ProgramOption::ListTopics;
+  if (first == "--write-index") return ProgramOption::WriteIndex;
   return ProgramOption::Unknown;
 }
 

@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 
-enum class ProgramOption { None, Help, Version, ListTopics, Unknown };
+#include "window/startup.h"
+
+enum class ProgramOption { None, Help, Version, ListTopics, WriteIndex, Unknown };
 
 // The option the first argument after the program's name asks for: "--help", "--version",
-// "--list-topics"; any other argument there that begins with "--" is an unknown option.
-ProgramOption ProgramOptionOf(std::string_view commandLine);
+// "--list-topics", "--write-index" (the install step's, followed by the file); any other argument
+// there that begins with "--" is an unknown option.
+ProgramOption ProgramOptionOf(const Launch& launch);
 
 // What --help prints (and an unknown option, after its one line): the switch, the topics' forms
 // and the options.

@@ -4,7 +4,8 @@
 #include "window/Unit1.h"
 #include "window/startup.h"
 
-int RunViewer(Backend& backend, std::vector<std::string> args, std::string_view caption) {
+int RunViewer(Backend& backend, std::vector<std::string> args, const Launch& launch,
+              const Manual& manual, std::string_view caption) {
   int exit_code = 0;
   {
     // The classes the window description names, made by name as it is read.
@@ -13,7 +14,7 @@ int RunViewer(Backend& backend, std::vector<std::string> args, std::string_view 
     app.Initialize();
     app.SetTitle(caption.empty() ? "User's Manual" : std::string(caption));
     try {
-      app.CreateForm(Form1);
+      app.CreateForm(Form1, TForm1Start{launch, &manual});
       // A vendor's caption replaces the description's before the window is shown.
       if (Form1 && !caption.empty()) Form1->SetCaption(std::string(caption));
     } catch (...) {

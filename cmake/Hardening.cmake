@@ -27,3 +27,8 @@ if(MV_HARDEN AND NOT MV_SANITIZE AND NOT MV_FUZZ)
   add_compile_options("$<${mv_optimised}:${mv_hardening_compile}>")
   add_link_options("$<${mv_optimised}:-Wl,-z,relro;-Wl,-z,now>")
 endif()
+
+# Debian builds its packages with -g and strips them at install, keeping the symbols in the
+# -dbgsym package: Release and MinSizeRel builds, which CMake makes without -g, get it too, so
+# the bundle's debug package holds what its name says. -g changes no generated code.
+add_compile_options("$<$<CONFIG:Release,MinSizeRel>:-g>")

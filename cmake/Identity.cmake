@@ -44,12 +44,17 @@ foreach(var MV_PRODUCT_NAME MV_PRODUCT_SUMMARY)
   set("${var}_XML" "${xml}")
 endforeach()
 
-# The caption as the text of a C++ string literal.
-string(REPLACE "\\" "\\\\" MV_CAPTION_C "${MV_CAPTION}")
-string(REPLACE "\"" "\\\"" MV_CAPTION_C "${MV_CAPTION_C}")
+# The caption and the product's name as the texts of C++ string literals.
+foreach(var MV_CAPTION MV_PRODUCT_NAME)
+  string(REPLACE "\\" "\\\\" "${var}_C" "${${var}}")
+  string(REPLACE "\"" "\\\"" "${var}_C" "${${var}_C}")
+endforeach()
 
 # The command's name in the manual page: upper case in its title, and with roff's minus sign for
 # each hyphen, so the name can be searched for and copied.
 string(TOUPPER "${MV_PACKAGE_NAME}" MV_PACKAGE_NAME_UPPER)
 string(REPLACE "-" "\\-" MV_PACKAGE_NAME_UPPER "${MV_PACKAGE_NAME_UPPER}")
 string(REPLACE "-" "\\-" MV_PACKAGE_NAME_ROFF "${MV_PACKAGE_NAME}")
+
+# The release the bundle is: its version, the package's fields, changelog and copyright.
+include("${CMAKE_CURRENT_LIST_DIR}/Release.cmake")

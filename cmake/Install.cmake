@@ -4,11 +4,17 @@
 # desktop's files are named by the application id (MV_APP_ID), so that two bundles share no file.
 set(MV_MANUAL_DIR "${PROJECT_SOURCE_DIR}/sample/Help" CACHE PATH
     "Folder whose contents are installed as the viewer's Help folder")
-# The viewer shows Help/Help.html, or Help/index.html where there is no Help.html; a bundle with
-# neither would open on a page saying so.
-if(NOT EXISTS "${MV_MANUAL_DIR}/Help.html" AND NOT EXISTS "${MV_MANUAL_DIR}/index.html")
-  message(FATAL_ERROR "MV_MANUAL_DIR (${MV_MANUAL_DIR}) has neither Help.html nor index.html: name "
-                      "the folder that holds the manual's start page, Help.html or index.html")
+# The viewer shows Help/Help.html, or Help/index.html where there is no Help.html, or the start
+# page of a language folder (Help/de/index.html, reader/manual.h); a bundle with none would open on
+# a page saying so.
+file(GLOB mv_language_start_pages RELATIVE "${MV_MANUAL_DIR}" "${MV_MANUAL_DIR}/*/Help.html"
+     "${MV_MANUAL_DIR}/*/index.html")
+list(FILTER mv_language_start_pages INCLUDE REGEX "^[a-z][a-z][a-z]?([_-][A-Za-z0-9][A-Za-z0-9]+)?/")
+if(NOT EXISTS "${MV_MANUAL_DIR}/Help.html" AND NOT EXISTS "${MV_MANUAL_DIR}/index.html"
+   AND NOT mv_language_start_pages)
+  message(FATAL_ERROR "MV_MANUAL_DIR (${MV_MANUAL_DIR}) has neither Help.html nor index.html, nor "
+                      "a language folder with one (de/index.html): name the folder that holds the "
+                      "manual's start page, Help.html or index.html, or its language folders")
 endif()
 set(MV_BUNDLE_DIR lib/${MV_PACKAGE_NAME})
 set(MV_DOC_DIR share/doc/${MV_PACKAGE_NAME})
@@ -73,8 +79,8 @@ endforeach()
 install(FILES assets/app.svg DESTINATION share/icons/hicolor/scalable/apps
         RENAME ${MV_APP_ID}.svg)
 # The package's documents where Debian keeps them: the copyright in the machine-readable
-# format, and the changelog and the manual page compressed as policy asks (gzip -9, no time
-# stamp, so that two builds of one source give the same file). Both name the command.
+# format (Copyright.cmake), and the changelog (Release.cmake) and the manual page compressed as
+# policy asks (gzip -9, no time stamp, so that two builds of one source give the same file).
 # Usage: mv_compressed(OUTPUT_GZ TEMPLATE TARGET): OUTPUT_GZ from the configured TEMPLATE.
 function(mv_compressed gz template target)
   get_filename_component(name "${gz}" NAME_WLE)
@@ -84,25 +90,37 @@ function(mv_compressed gz template target)
                      DEPENDS "${plain}" VERBATIM)
   add_custom_target(${target} ALL DEPENDS "${gz}")
 endfunction()
-set(mv_changelog_gz "${PROJECT_BINARY_DIR}/changelog.gz")
-mv_compressed("${mv_changelog_gz}" "${PROJECT_SOURCE_DIR}/data/changelog.in" package-changelog)
-install(FILES data/copyright "${mv_changelog_gz}" DESTINATION ${MV_DOC_DIR})
+# The changelog (Release.cmake) under the name Debian gives it for the version.
+set(mv_changelog_gz "${PROJECT_BINARY_DIR}/${MV_CHANGELOG_NAME}")
+add_custom_command(OUTPUT "${mv_changelog_gz}"
+                   COMMAND gzip -9 -n -c "${MV_CHANGELOG_FILE}" > "${mv_changelog_gz}"
+                   DEPENDS "${MV_CHANGELOG_FILE}" VERBATIM)
+add_custom_target(package-changelog ALL DEPENDS "${mv_changelog_gz}")
+install(FILES "${MV_COPYRIGHT_FILE}" "${mv_changelog_gz}" DESTINATION ${MV_DOC_DIR})
 set(mv_man_gz "${PROJECT_BINARY_DIR}/${MV_PACKAGE_NAME}.1.gz")
 mv_compressed("${mv_man_gz}" "${PROJECT_SOURCE_DIR}/data/viewer.1.in" package-manual-page)
 install(FILES "${mv_man_gz}" DESTINATION share/man/man1)
 # Building the program alone makes all that its bundle installs.
 add_dependencies(manual-viewer package-changelog package-manual-page)
+# `--version` names the bundle's release, then the viewer's own version.
+foreach(target manual-viewer manual-viewer-web-resources)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE MV_RELEASE_VERSION="${MV_RELEASE_VERSION_VALUE}")
+  endif()
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${MV_PACKAGE_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${MV_RELEASE_VERSION_VALUE})
+# The whole Debian version, epoch and revision included, as Release.cmake checked it.
+set(CPACK_DEBIAN_PACKAGE_VERSION ${MV_RELEASE_VERSION_VALUE})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_CONTACT "The manual viewer developers <maintainers@manualviewer.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Viewer for a product's user's manual")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A small viewer for the user's manual that ships with a product. It opens the
-manual's start page in one window and lets the reader move through the manual
-with its links.")
+set(CPACK_PACKAGE_CONTACT "${MV_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${MV_PACKAGE_SYNOPSIS}")
+set(CPACK_PACKAGE_DESCRIPTION "${MV_DESCRIPTION_DEBIAN}")
+if(NOT MV_HOMEPAGE STREQUAL "")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MV_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION doc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -116,7 +134,7 @@ set(CPACK_DEBIAN_VIEWER_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_DEBUG_PACKAGE_NAME ${MV_PACKAGE_NAME}-dbgsym)
 set(CPACK_DEBIAN_DEBUG_PACKAGE_SECTION debug)
 set(CPACK_DEBIAN_DEBUG_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_DEBUG_PACKAGE_DEPENDS "${MV_PACKAGE_NAME} (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEBUG_PACKAGE_DEPENDS "${MV_PACKAGE_NAME} (= ${MV_RELEASE_VERSION_VALUE})")
 set(CPACK_DEBIAN_DEBUG_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_DEBUG_DESCRIPTION
     "Debug symbols of the viewer's executable, which debuggers find by its build ID.")

@@ -26,7 +26,11 @@ inline void RunCommandLineInput(std::span<const std::uint8_t> data) {
   const std::vector<std::string> args = SplitCommandLine(line);
 
   const std::string expectedSwitch = args.size() >= 2 && !args[0].empty() ? args[1] : "";
-  Require(StartupSwitch(line) == expectedSwitch, "the switch is the second split argument");
+  const Launch launch = ParseLaunch(line);
+  Require(launch.startup_switch == expectedSwitch, "the switch is the second split argument");
+  const std::size_t topic_at = launch.ShowsCredits() ? 2 : 1;
+  Require(launch.topic == (expectedSwitch.empty() || args.size() <= topic_at ? "" : args[topic_at]),
+          "the topic is the first argument after the name that is not the switch");
 
   std::vector<std::string> kept;
   for (const auto& a : args) {
@@ -55,7 +59,7 @@ inline void RunCommandLineInput(std::span<const std::uint8_t> data) {
   if (named)
     Require(SplitCommandLine(joined) == unquoted,
             "each argument comes back on its own, without its double quotes");
-  Require(StartupSwitch(joined) == (named && unquoted.size() >= 2 ? unquoted[1] : ""),
+  Require(ParseLaunch(joined).startup_switch == (named && unquoted.size() >= 2 ? unquoted[1] : ""),
           "the switch is the first argument after the program's name, whatever the name holds");
 }
 

@@ -63,9 +63,10 @@ inline bool ThroughALinkInside(const std::string& root, std::string_view path) {
 }
 
 // The same bytes as a topic: a page it names is one the origin serves from inside the folder,
-// at the URL the browser is sent to; and the viewer's request for a topic carries it unchanged.
+// at the URL the browser is sent to; and a launch's hand-over of a topic carries it unchanged.
 inline void CheckTopic(std::string_view topic) {
-  Require(TopicOfRequest(TopicRequestUri(topic)) == topic, "a topic's request carries it whole");
+  Require(TopicOfHandOver(TopicHandOverUri(topic)) == topic,
+          "a topic's hand-over carries it whole");
   const TopicTarget target = ParseTopic(topic);
   if (target.kind != TopicTarget::Kind::Page) return;
   const ManualTarget page = MapManualUri(target.uri);

@@ -1,7 +1,7 @@
 // A page of the manual under any bytes: its text read by the HTML parser, folded into the index
 // and searched for a word of its own. Whatever the bytes, the text is UTF-8 with blanks
-// collapsed, the headings lie inside it and are no longer than it together, and the excerpt's
-// marks lie inside the excerpt.
+// collapsed, the headings lie inside it and are no longer than it together, each anchor's text is
+// one short line, and the excerpt's marks lie inside the excerpt.
 #pragma once
 
 #include <unicode/utf8.h>
@@ -13,6 +13,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "reader/search/indexed_page.h"
+#include "reader/search/page_anchors.h"
 #include "reader/search/page_text.h"
 
 namespace fuzz {
@@ -44,6 +45,11 @@ inline void RunPageTextInput(std::span<const std::uint8_t> data) {
   for (const std::string& heading : text->headings) heading_bytes += heading.size();
   Require(heading_bytes <= body.size(), "the headings together are no longer than the text");
   Require(text->link_text <= body.size(), "link text is text");
+  for (const search::PageAnchor& anchor : text->anchors)
+    Require(IsUtf8(anchor.text) && anchor.text.find('\n') == std::string::npos &&
+                anchor.text.size() <= search::kLongestAnchorText &&
+                (anchor.listed || anchor.text.empty()),
+            "an anchor's text is one short line of UTF-8, none for one the reader never sees");
 
   static search::TextFolder folder;
   const search::IndexedPage page = search::IndexPage("fuzz.html", std::move(*text), folder);

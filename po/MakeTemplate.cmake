@@ -22,6 +22,8 @@ set(MV_PRODUCT_NAME_DESKTOP "User's Manual")
 set(MV_PRODUCT_SUMMARY_DESKTOP "Read the product's user's manual")
 set(MV_PRODUCT_NAME_XML "${MV_PRODUCT_NAME_DESKTOP}")
 set(MV_PRODUCT_SUMMARY_XML "${MV_PRODUCT_SUMMARY_DESKTOP}")
+set(MV_DEVELOPER_NAME_XML "The manual viewer developers")
+set(MV_DESCRIPTION_XML "    <p>\n      A small viewer for the user's manual that ships with a product. It opens the manual's start page in one window and lets the reader move through the manual with its links.\n    </p>")
 configure_file("${SOURCE_DIR}/data/viewer.desktop.in" "${filled}/data/viewer.desktop.in" @ONLY)
 configure_file("${SOURCE_DIR}/data/viewer.metainfo.xml.in" "${filled}/data/viewer.metainfo.xml"
                @ONLY)

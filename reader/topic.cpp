@@ -9,7 +9,8 @@
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
-constexpr std::string_view kTopicRequest = "/topic?";
+constexpr std::string_view kHandOver = "/topic?";
+constexpr std::string_view kNotFoundPage = "/not-found?";
 
 void AppendEscaped(std::string& out, unsigned char byte) {
   out += '%';
@@ -109,16 +110,32 @@ TopicTarget ParseTopic(std::string_view topic) {
   return PageOf(std::string(kManualOrigin) + "/" + EscapeLoosely(topic));
 }
 
-std::string TopicRequestUri(std::string_view topic) {
-  return std::string(kViewerOrigin) + std::string(kTopicRequest) + EscapeAll(topic);
+std::string TopicNotFoundUri(std::string_view topic) {
+  return std::string(kViewerOrigin) + std::string(kNotFoundPage) + EscapeAll(topic);
 }
 
-std::optional<std::string> TopicOfRequest(std::string_view uri) {
+std::string TopicHandOverUri(std::string_view topic) {
+  return std::string(kViewerOrigin) + std::string(kHandOver) + EscapeAll(topic);
+}
+
+std::optional<std::string> TopicOfHandOver(std::string_view uri) {
   if (!StartsWithNoCase(uri, kViewerOrigin)) return std::nullopt;
   uri.remove_prefix(kViewerOrigin.size());
-  if (!uri.starts_with(kTopicRequest)) return std::nullopt;
-  uri.remove_prefix(kTopicRequest.size());
+  if (!uri.starts_with(kHandOver)) return std::nullopt;
+  uri.remove_prefix(kHandOver.size());
   return PercentDecode(uri.substr(0, uri.find('#')));
+}
+
+TopicTarget TopicInFolder(const TopicTarget& page, std::string_view folder) {
+  TopicTarget moved = page;
+  moved.path = page.path.empty() ? std::string(folder) : std::string(folder) + "/" + page.path;
+  // What follows the path in the URL (a folder's slash, the query, the fragment) stays.
+  const std::string before = ManualUriForPath(page.path);
+  const std::string rest =
+      page.uri.starts_with(before) ? page.uri.substr(before.size()) : std::string();
+  moved.uri =
+      ManualUriForPath(moved.path) + (page.path.empty() && page.trailing_slash ? "/" : "") + rest;
+  return moved;
 }
 
 std::string ChoosePageForFragment(std::vector<std::string> paths, std::string_view start_page) {

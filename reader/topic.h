@@ -33,12 +33,20 @@ struct TopicTarget {
 
 TopicTarget ParseTopic(std::string_view topic);
 
-// The viewer's own request for a topic: manual-viewer://viewer/topic?<topic, escaped>. The
-// window's start and a hand-over to a running viewer carry a topic in it; the browser resolves
-// it, and the origin answers it with the not-found page naming the topic.
-std::string TopicRequestUri(std::string_view topic);
-// The topic a request of TopicRequestUri carries; nullopt for any other URI.
-std::optional<std::string> TopicOfRequest(std::string_view uri);
+// The not-found page for a topic, a viewer's page of its own address:
+// manual-viewer://viewer/not-found?<topic, escaped>. The origin answers it naming the topic.
+std::string TopicNotFoundUri(std::string_view topic);
+
+// How a launch hands its topic to the running viewer over the session bus, whose Open takes
+// URIs: manual-viewer://viewer/topic?<topic, escaped>. Only the bus carries it; a URL of the
+// origin handed over is itself a topic.
+std::string TopicHandOverUri(std::string_view topic);
+// The topic a URI of TopicHandOverUri carries; nullopt for any other URI.
+std::optional<std::string> TopicOfHandOver(std::string_view uri);
+
+// A page topic of the manual's root as the same page in one of its folders ("de"): the path and
+// the URL within it, the query and fragment kept.
+TopicTarget TopicInFolder(const TopicTarget& page, std::string_view folder);
 
 // Of the pages (paths within the folder) that hold an id, the one a bare "#fragment" opens: the
 // start page, else the shortest path, else the first by byte order. Empty for none.

@@ -7,13 +7,13 @@
 # tests/fixtures/fuzz-regressions/<target>/, where the unit tests run it as well.
 #   FUZZ_SECONDS=N   fuzzing time per target, 60 by default; 0 runs only the seeds and kept inputs
 #   FUZZ_TARGETS     the targets to run, by default "command_line description bmp manual_path page_text
-#                    file_name"
+#                    file_name prebuilt_index"
 #   FUZZ_BUILD_DIR   the build folder (build-fuzz); what the fuzzers learn is kept in its corpus/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 seconds=${FUZZ_SECONDS:-60}
-read -r -a targets <<<"${FUZZ_TARGETS:-command_line description bmp manual_path page_text file_name}"
+read -r -a targets <<<"${FUZZ_TARGETS:-command_line description bmp manual_path page_text file_name prebuilt_index}"
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -37,7 +37,7 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 declare -A max_len=([command_line]=1024 [description]=16384 [bmp]=16384 [manual_path]=1024 [page_text]=16384
-                   [file_name]=4096)
+                   [file_name]=4096 [prebuilt_index]=16384)
 failed=()
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"

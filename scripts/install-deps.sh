@@ -30,6 +30,8 @@ packages=(
   sway grim wtype
   # tests on a Wayland compositor that leaves the title bar to the program, as GNOME does
   weston
+  # context help tested on the default desktops' own compositors, headless: GNOME's and KDE's
+  mutter kwin-wayland
   # the viewer's own texts in the reader's language: gettext's tools make the template, the
   # catalogues and the translated desktop entry and metadata; the end-to-end tests run the viewer
   # under German and Persian locales, made below
@@ -48,6 +50,8 @@ packages=(
   # the install check: hardening-check (devscripts) on the packaged executable, man's warnings
   # on the manual page, and GLib's reading of the desktop entry's command (python3-gi)
   devscripts man-db python3-gi
+  # the install check: the package's copyright file read as Debian's machine-readable format
+  python3-debian
   # scripts/e2e-under-load.sh: keeps every core busy while the end-to-end tests run
   stress-ng
   # the reading-session benchmark draws its chart with matplotlib

@@ -8,7 +8,7 @@
 #include "platform/core/graphics/icon_file.h"
 #include "platform/core/standard_classes.h"
 #include "platform/core/translate.h"
-#include "reader/topic.h"
+#include "reader/manual.h"
 #include "window/startup.h"
 #include "window_files.h"
 
@@ -33,8 +33,8 @@ T* TForm1::Find(const char* name) {
   return found;
 }
 
-TForm1::TForm1(TComponent* owner, TFormEnvironment environment)
-    : TForm(owner, std::move(environment)) {
+TForm1::TForm1(TComponent* owner, TFormEnvironment environment, TForm1Start start)
+    : TForm(owner, std::move(environment)), FStart(std::move(start)) {
   RegisterHandler("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
   RegisterHandler("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
   RegisterHandler("FormKeyDown", TKeyEvent([this](TObject* s, std::uint16_t& k, TShiftState sh) {
@@ -65,8 +65,7 @@ TForm1::TForm1(TComponent* owner, TFormEnvironment environment)
 }
 
 void TForm1::FormCreate(TObject*) {
-  if (StartupSwitch(Application->CommandLine()) == "/about")
-    Application->MessageBox(kCreditsMessage);
+  if (FStart.launch.ShowsCredits()) Application->MessageBox(kCreditsMessage);
   const std::string executable = Application->ExeName();
   FExecutableUnknown = executable.empty();
   AppFolder = ApplicationFolderOf(executable);
@@ -79,11 +78,16 @@ void TForm1::FormShow(TObject*) {
     throw ENavigationError(
         Tr("The program's own location could not be read, so its manual "
            "cannot be found"));
-  // A topic on the command line takes the start page's place; the browser resolves it within
-  // the manual (reader/topic.h).
-  const std::string topic = StartupTopic(Application->CommandLine());
-  WB1->Navigate(topic.empty() ? AppFolder + std::string(ManualStartPage(AppFolder))
-                              : TopicRequestUri(topic));
+  // A topic on the command line takes the start page's place; the browser's shell resolves it
+  // within the manual (reader/topic.h).
+  if (!FStart.launch.topic.empty()) {
+    WB1->OpenTopic(FStart.launch.topic);
+    return;
+  }
+  // The page beside the application folder: the manual's start page within its Help folder.
+  const std::string page =
+      FStart.manual != nullptr ? FStart.manual->StartPage() : std::string(kHelpPage);
+  WB1->Navigate(AppFolder + std::string(kHelpFolderName) + "/" + page);
 }
 
 void TForm1::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftState) {

@@ -14,10 +14,20 @@
 #include "platform/core/image.h"
 #include "platform/core/panel.h"
 #include "platform/core/web_browser.h"
+#include "window/startup.h"
+
+class Manual;
+
+// What the program's entry gives the window to start with: the launch it read from the command
+// line, and the manual whose start page the pane shows (none: the Help folder's Help.html).
+struct TForm1Start {
+  Launch launch;
+  const Manual* manual = nullptr;
+};
 
 class TForm1 : public TForm {
  public:
-  explicit TForm1(TComponent* owner, TFormEnvironment environment = {});
+  explicit TForm1(TComponent* owner, TFormEnvironment environment = {}, TForm1Start start = {});
 
   TPanel* Panel1 = nullptr;
   TWebBrowser* WB1 = nullptr;
@@ -44,6 +54,7 @@ class TForm1 : public TForm {
   template <class T>
   T* Find(const char* name);
 
+  TForm1Start FStart;
   // The system could not tell where the running executable is (its path is longer than the
   // kernel gives out, say), so there is no application folder to find the manual in.
   bool FExecutableUnknown = false;

@@ -1,8 +1,5 @@
 #include "window/startup.h"
 
-#include <filesystem>
-#include <system_error>
-
 std::string AppFolder;
 
 const char* const kCreditsMessage =
@@ -51,37 +48,21 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return args;
 }
 
-std::string StartupSwitch(std::string_view commandLine) {
+Launch ParseLaunch(std::string_view commandLine) {
+  Launch launch;
   std::size_t pos = 0;
   std::string arg;
-  if (!NextArgument(commandLine, pos, arg) || arg.empty()) return {};
-  if (!NextArgument(commandLine, pos, arg)) return {};
-  return arg;
-}
-
-std::string StartupTopic(std::string_view commandLine) {
-  std::size_t pos = 0;
-  std::string arg;
-  if (!NextArgument(commandLine, pos, arg) || arg.empty()) return {};
-  if (!NextArgument(commandLine, pos, arg)) return {};
-  if (arg != "/about") return arg;
-  if (!NextArgument(commandLine, pos, arg)) return {};
-  return arg;
+  if (!NextArgument(commandLine, pos, arg) || arg.empty()) return launch;
+  if (!NextArgument(commandLine, pos, arg)) return launch;
+  launch.startup_switch = arg;
+  // After "/about" the topic is the next argument; any other switch is the topic itself.
+  if (launch.ShowsCredits() && !NextArgument(commandLine, pos, arg)) return launch;
+  launch.topic = arg;
+  return launch;
 }
 
 std::string ApplicationFolderOf(const std::string& executablePath) {
   const auto slash = executablePath.find_last_of('/');
   if (slash == std::string::npos) return {};
   return executablePath.substr(0, slash + 1);
-}
-
-std::string_view ManualStartPage(const std::string& appFolder) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  // Only a Help.html known to be missing gives way: one that cannot be looked at (no permission
-  // on the folder) stays the start page, so the pane says what is wrong with it.
-  const fs::file_status manual = fs::status(appFolder + std::string(kManualPage), error);
-  if (manual.type() != fs::file_type::not_found) return kManualPage;
-  if (fs::is_regular_file(appFolder + std::string(kIndexPage), error)) return kIndexPage;
-  return kManualPage;
 }

@@ -1,5 +1,5 @@
 // What the program does at start-up before its window is shown: reading the one command-line
-// switch, recording the application folder, and choosing the manual's start page.
+// switch (and the topic after it) and recording the application folder.
 #pragma once
 
 #include <string>
@@ -18,27 +18,26 @@ extern const char* const kCreditsMessage;
 // skipped; there is no escape character.
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
-// The switch: the argument after the program's own name; empty when there is none, or when the
-// program's name comes out empty.
-std::string StartupSwitch(std::string_view commandLine);
+// What the program was started with, read once from its command line where it starts: the
+// switch and the topic. The program's entry, the window's creation and show handlers and the
+// reader all read this one value; nothing splits the line again.
+struct Launch {
+  // The argument after the program's own name; empty when there is none, or when the program's
+  // name comes out empty. Only "/about", exactly, shows the credits; an option ("--help") stands
+  // here too.
+  std::string startup_switch;
+  // The topic the window opens at in place of the start page: after the switch rule, the first
+  // argument that is not the "/about" switch (the switch's own place when it holds anything
+  // else, the argument after it when it is "/about"). Empty when there is none, or when the
+  // program's name comes out empty. The switch keeps its meaning whatever follows it.
+  std::string topic;
 
-// The topic the window opens at in place of the start page: after the switch rule, the first
-// argument that is not the "/about" switch (so the switch's own place when it holds anything
-// else, the argument after it when it is "/about"). Empty when there is none, or when the
-// program's name comes out empty. The switch keeps its meaning whatever follows it.
-std::string StartupTopic(std::string_view commandLine);
+  bool ShowsCredits() const { return startup_switch == "/about"; }
+};
+
+// Splits the command line by SplitCommandLine's rule, once, into the launch.
+Launch ParseLaunch(std::string_view commandLine);
 
 // The directory part of an executable's path, up to and including its last "/"; empty for a path
 // without one.
 std::string ApplicationFolderOf(const std::string& executablePath);
-
-// The manual's start page below the application folder, and the one shown where it is missing:
-// most documentation tools (MkDocs, Doxygen, Sphinx by default) write index.html, and some cannot
-// be told otherwise.
-inline constexpr std::string_view kManualPage = "Help/Help.html";
-inline constexpr std::string_view kIndexPage = "Help/index.html";
-
-// kIndexPage when the folder holds no kManualPage but an index.html file, else kManualPage: where
-// Help.html exists it is shown as always, and with neither the pane shows its usual page for a
-// missing file. Links are followed.
-std::string_view ManualStartPage(const std::string& appFolder);

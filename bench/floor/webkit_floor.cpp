@@ -25,7 +25,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/glib_ptr.h"
 #include "reader/webkit/manual_origin.h"
@@ -143,7 +145,9 @@ std::string PageUri(WebKitWebContext* context, const Levers& levers) {
   if (!levers.origin) return levers.uri;
   const GCharPtr path(g_filename_from_uri(levers.uri, nullptr, nullptr));
   if (path == nullptr) return levers.uri;
-  AttachManualOrigin(context, GCharPtr(g_path_get_dirname(path.get())).get());
+  AttachManualOrigin(context,
+                     std::make_shared<const Manual>(GCharPtr(g_path_get_dirname(path.get())).get(),
+                                                    std::vector<std::string>()));
   // The page reports to the benchmark's listener on loopback, as in the viewer it measures.
   ManualOriginOf(context)->SetPagePolicy(
       PageContentSecurityPolicy(PageNetwork::kSecureAndLoopback));

@@ -46,8 +46,9 @@ void BM_StartUpToFirstMessage(benchmark::State& state) {
       first_message = Clock::now();
       backend.PostQuit();
     });
+    const Manual manual = Manual::BesideExecutable(backend.executablePath, {});
     const auto start = Clock::now();
-    const int code = RunViewer(backend, {"manual-viewer"});
+    const int code = RunViewer(backend, {"manual-viewer"}, Launch{}, manual);
     if (code != 0) state.SkipWithError("the viewer ended with an error");
     state.SetIterationTime(Seconds(start, first_message));
   }

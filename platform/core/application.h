@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/backend.h"
@@ -33,10 +34,11 @@ class TApplication : public TComponent {
   void SetTitle(const std::string& title) { title_ = title; }
 
   // Builds a form of class F owned by the application and runs its creation handler; the first
-  // form created becomes the main form once its construction is complete.
-  template <class F>
-  void CreateForm(F*& reference) {
-    auto* form = new F(this, FormEnvironment());
+  // form created becomes the main form once its construction is complete. `more` goes to the
+  // form's constructor after its environment: what the program gives its own form to start with.
+  template <class F, class... More>
+  void CreateForm(F*& reference, More&&... more) {
+    auto* form = new F(this, FormEnvironment(), std::forward<More>(more)...);
     reference = form;
     form->DoCreate();
     if (!main_form_) main_form_ = form;

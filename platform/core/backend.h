@@ -49,6 +49,8 @@ class NativeBrowser {
   virtual void SetVisible(bool visible) = 0;
   // Starts loading an absolute URI; false when the browser refuses the request itself.
   virtual bool Navigate(const std::string& uri) = 0;
+  // Starts showing a topic, a place the browser's shell names; false when it has none.
+  virtual bool OpenTopic(const std::string& topic) = 0;
 };
 
 // Outer frame widths a window manager adds around the client area.

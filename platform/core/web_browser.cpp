@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/graphics/canvas.h"
 
@@ -50,23 +51,41 @@ TWebBrowser::~TWebBrowser() { MarkDestroying(); }
 void TWebBrowser::Navigate(const std::string& location) {
   const std::string uri = LocationToUri(location);
   if (uri.empty())
-    throw ENavigationError("Cannot navigate to \"" + location +
+    throw ENavigationError("Cannot navigate to \"" + EscapeControls(location) +
                            "\": it is neither an absolute path nor a URI");
   if (!native_) {
-    pending_ = uri;
+    pending_ = Request{false, uri};
     return;
   }
   if (!native_->Navigate(uri))
-    throw ENavigationError("The browser refused to navigate to \"" + location + "\"");
+    throw ENavigationError("The browser refused to navigate to \"" + EscapeControls(location) +
+                           "\"");
+}
+
+void TWebBrowser::OpenTopic(const std::string& topic) {
+  if (!native_) {
+    pending_ = Request{true, topic};
+    return;
+  }
+  if (!native_->OpenTopic(topic))
+    throw ENavigationError("The browser cannot open the topic \"" + topic + "\"");
+}
+
+void TWebBrowser::Send(const Request& request) {
+  if (request.topic) {
+    native_->OpenTopic(request.text);
+  } else {
+    native_->Navigate(request.text);
+  }
 }
 
 void TWebBrowser::NativeWindowCreated(NativeWindow& window) {
   if (!native_) native_ = window.CreateBrowser();
   SyncNative();
-  if (!pending_.empty()) {
-    const std::string uri = std::move(pending_);
-    pending_.clear();
-    native_->Navigate(uri);
+  if (pending_) {
+    const Request request = std::move(*pending_);
+    pending_.reset();
+    Send(request);
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/backend.h"
@@ -17,6 +18,9 @@ class TWebBrowser : public TWinControl {
   // Sends the browser to a location: an absolute file-system path or a URI with a scheme. Raises
   // ENavigationError when the location cannot be taken or the browser refuses the request.
   void Navigate(const std::string& location);
+  // Sends the browser to a topic: a place that the browser's shell names and resolves. Raises
+  // ENavigationError when the browser has no shell to take it.
+  void OpenTopic(const std::string& topic);
   NativeBrowser* Native() const { return native_.get(); }
 
   void NativeWindowCreated(NativeWindow& window) override;
@@ -24,8 +28,15 @@ class TWebBrowser : public TWinControl {
   void Paint(TCanvas& canvas) override;
 
  private:
+  // What is asked for before the native browser exists, sent when it comes.
+  struct Request {
+    bool topic = false;
+    std::string text;  // the URI, or the topic
+  };
+  void Send(const Request& request);
+
   std::unique_ptr<NativeBrowser> native_;
-  std::string pending_;
+  std::optional<Request> pending_;
 };
 
 // The URI a location stands for: a URI with a scheme passes unchanged; an absolute path becomes a

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/escape_controls.h"
 #include "platform/gtk/browser_helpers.h"
 #include "platform/gtk/keep_no_state.h"
 #include "platform/gtk/program_name.h"
@@ -53,7 +54,8 @@ WebKitWebContext* BrowserProfile::Context() {
   // starting, WebKit would abort the program; the manual (the vendor's own pages) is then shown
   // without the sandbox, and the reader is told so.
   if (std::optional<std::string> blocker = SandboxBlocker(SandboxFoldersOfThisProcess())) {
-    g_printerr("%s: the browser runs without its sandbox: %s\n", ProgramName(), blocker->c_str());
+    g_printerr("%s: the browser runs without its sandbox: %s\n", ProgramName(),
+               EscapeControls(*blocker).c_str());
   } else {
     webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
   }

@@ -10,6 +10,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/core/escape_controls.h"
 #include "platform/gtk/program_name.h"
 
 template <typename Result, typename Body>
@@ -17,7 +18,8 @@ Result Guarded(Result fallback, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (const std::exception& e) {
-    g_warning("%s: exception in a GTK callback: %s", ProgramName(), e.what());
+    g_warning("%s: exception in a GTK callback: %s", ProgramName(),
+              EscapeControls(e.what()).c_str());
   } catch (...) {
     g_warning("%s: unknown exception in a GTK callback", ProgramName());
   }

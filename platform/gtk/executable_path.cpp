@@ -15,10 +15,3 @@ std::string ReadExecutablePath() {
     buffer.resize(buffer.size() * 2);
   }
 }
-
-std::string HelpFolderBesideExecutable() {
-  const std::string executable = ReadExecutablePath();
-  const std::size_t slash = executable.find_last_of('/');
-  if (slash == std::string::npos) return "/nonexistent/Help";
-  return executable.substr(0, slash) + "/Help";
-}

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/core/glib_ptr.h"
+#include "platform/gtk/accessible_name.h"
 #include "platform/gtk/browser_profile.h"
 #include "platform/gtk/desktop_theme.h"
 #include "platform/gtk/executable_path.h"
@@ -20,6 +21,7 @@
 #include "platform/gtk/rendering_choices.h"
 #include "platform/gtk/session_bus.h"
 #include "platform/gtk/session_end.h"
+#include "platform/gtk/window_activation.h"
 #include "platform/gtk/windows_destroyed_elsewhere.h"
 
 namespace {
@@ -158,12 +160,20 @@ void PrepareForSessionBus(const GtkBackendOptions& options) { PrepareProcess(opt
 std::unique_ptr<Backend> MakeGtkBackend(int* argc, char*** argv, const GtkBackendOptions& options) {
   PrepareProcess(options);
   TurnOffGraphicsDiskCache();
+  RemoveWhatEndedRunsLeft();
   NoteStateFoldersBefore();
   ChooseRenderingBeforeInit();
+  TakeLaunchActivation();
   gtk_init(argc, argv);
+  ForgetLaunchActivationVariables();
   KeepDialogsFromRemembering();
   // gtk_init makes the class from the name with its first letter in capitals; the id as it is.
   gdk_set_program_class(DesktopName(options).c_str());
+  // The windows keep the application id; the reader hears the product's name.
+  const std::string& product =
+      options.productName.empty() ? options.programName : options.productName;
+  g_set_application_name(product.c_str());
+  NameAccessibleApplication(product);
   ChooseRenderingAfterInit();
   SurviveWindowsDestroyedElsewhere();
   return std::make_unique<GtkBackend>(options.browserShell);

@@ -12,10 +12,12 @@ struct GtkBackendOptions {
   // The program's name: the prefix of the messages the program writes.
   std::string programName;
   // The application id: the windows' WM_CLASS and Wayland app id, so the desktop matches them to
-  // the desktop entry of that name whatever the executable is called (empty: the program's name);
-  // with a digest of the manual's folder, also the name by which later launches with a topic find
-  // this viewer on the session bus (reader/webkit/single_instance.h).
+  // the desktop entry of that name whatever the executable is called (empty: the program's name).
+  // The program may build further names on it (the viewer's name on the session bus).
   std::string applicationId = {};
+  // The product's name, as the reader knows it: the name screen readers announce the program by
+  // (the accessible application's) and GLib's application name (empty: the program's name).
+  std::string productName = {};
   // What the program adds to its browsers (the reader's shell in reader/webkit/ for the viewer);
   // none gives plain web views.
   std::shared_ptr<BrowserShell> browserShell;

@@ -51,3 +51,10 @@ bool GtkNativeBrowser::Navigate(const std::string& uri) {
   }
   return true;
 }
+
+bool GtkNativeBrowser::OpenTopic(const std::string& topic) {
+  // Topics are the shell's own; a plain browser has none.
+  if (shell_ == nullptr) return false;
+  shell_->OpenTopic(WEBKIT_WEB_VIEW(view_.get()), topic);
+  return true;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include "platform/core/backend.h"
 #include "platform/core/glib_ptr.h"
@@ -21,6 +22,9 @@ class GtkNativeBrowser final : public NativeBrowser {
   void SetBounds(const TRect& bounds) override;
   void SetVisible(bool visible) override;
   bool Navigate(const std::string& uri) override;
+  bool OpenTopic(const std::string& topic) override;
+
+  WebKitWebView* View() const { return WEBKIT_WEB_VIEW(view_.get()); }
 
  private:
   GObjectPtr<GtkWidget>

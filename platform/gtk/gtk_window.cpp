@@ -9,6 +9,7 @@
 #include "platform/gtk/frame_extents.h"
 #include "platform/gtk/gtk_browser.h"
 #include "platform/gtk/key_codes.h"
+#include "platform/gtk/window_activation.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ GdkPixbuf* PixbufFromIcon(const TIconImage& image) {
 
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, std::shared_ptr<BrowserProfile> profile)
     : host_(host), profile_(std::move(profile)) {
+  g_weak_ref_init(&view_, nullptr);
   // GTK owns toplevels; our reference keeps the pointer valid until the window goes.
   window_.reset(GTK_WIDGET(g_object_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
 
@@ -145,6 +147,7 @@ GtkNativeWindow::~GtkNativeWindow() {
   g_signal_handlers_disconnect_by_data(surface_, this);
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   gtk_widget_destroy(window_.get());
+  g_weak_ref_clear(&view_);
 }
 
 void GtkNativeWindow::SetCaption(const std::string& caption) {
@@ -206,6 +209,8 @@ void GtkNativeWindow::Show(TShowState state) {
   // Showing a window makes GTK move the focus to its first focusable child, the browser here.
   // The window itself holds the focus when it first comes up, so that its keys reach the core.
   if (first) gtk_window_set_focus(window, nullptr);
+  // The first window the launch shows is the one the reader asked for.
+  if (first && state != TShowState::Minimized) ActivateOnFirstShowing(window);
 }
 
 void GtkNativeWindow::Hide() { gtk_widget_hide(window_.get()); }
@@ -231,7 +236,9 @@ void GtkNativeWindow::ApplyCursor() {
 void GtkNativeWindow::FocusSelf() { gtk_window_set_focus(GTK_WINDOW(window_.get()), nullptr); }
 
 std::unique_ptr<NativeBrowser> GtkNativeWindow::CreateBrowser() {
-  return std::make_unique<GtkNativeBrowser>(*profile_, surface_);
+  auto browser = std::make_unique<GtkNativeBrowser>(*profile_, surface_);
+  g_weak_ref_set(&view_, browser->View());
+  return browser;
 }
 
 bool GtkNativeWindow::ChildHasFocus() const {
@@ -303,7 +310,10 @@ gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
     // The browser shell's keys (the reader's: reading, Tab into the page, closing the find bar)
     // come first.
     BrowserShell* shell = w->profile_->Shell();
-    if (shell != nullptr && shell->TakesWindowKey(w->surface_, *event)) return TRUE;
+    if (shell != nullptr) {
+      const GObjectPtr<WebKitWebView> view(static_cast<WebKitWebView*>(g_weak_ref_get(&w->view_)));
+      if (view != nullptr && shell->TakesWindowKey(view.get(), *event)) return TRUE;
+    }
     const std::uint16_t key = VirtualKeyFromEvent(*event);
     TShiftState shift = ShiftStateFromModifiers(event->state);
     const bool press = event->type == GDK_KEY_PRESS;

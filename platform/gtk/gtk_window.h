@@ -56,6 +56,8 @@ class GtkNativeWindow final : public NativeWindow {
   std::shared_ptr<BrowserProfile> profile_;
   GObjectPtr<GtkWidget> window_;
   GtkWidget* surface_;
+  // The web view this window made last (CreateBrowser), held weakly: the core owns the browser.
+  GWeakRef view_;
   TCursor cursor_ = TCursor::crDefault;
   bool shown_before_ = false;
   int last_left_ = 0, last_top_ = 0;

@@ -22,15 +22,25 @@ void TurnOffGraphicsDiskCache();
 // needed, after the last web context is gone.
 void RemoveSandboxInstanceNotes();
 
-// Notes which of the folders the libraries may leave behind exist now. Call before gtk_init,
-// before any library has touched them.
+// Removes what earlier runs that did not live to their end (killed by SIGKILL, say) left behind:
+// each run records its process id and what it found missing at its start, and a run whose
+// process has gone gets done for it what it would have done at its end: its sandbox notes go,
+// and once no other run is alive, what it made of the folders every run uses. Nothing is removed
+// for a run still alive, one whose process id another process has taken since, or one of
+// another process id namespace; nothing that is not a run's own. Call before
+// NoteStateFoldersBefore.
+void RemoveWhatEndedRunsLeft();
+
+// Notes which of the folders the libraries may leave behind exist now, and records them with this
+// run's identity for a later run (above). Call before gtk_init, before any library has touched
+// them.
 void NoteStateFoldersBefore();
 
 // Keeps GTK's file dialogs from remembering: no list of recently used files
 // (recently-used.xbel), no settings of theirs written to dconf. Call after gtk_init.
 void KeepDialogsFromRemembering();
 
-// Removes those of the noted folders (and dconf's flag file) that did not exist before, where
-// they are empty: anything left in them is someone else's. Call at the end, once the web
-// processes and the dialogs are gone.
+// Removes this run's record and those of the noted folders (and dconf's flag file) that did not
+// exist before, where they are empty: anything left in them is someone else's. Call at the end,
+// once the web processes and the dialogs are gone.
 void RemoveStateFoldersMadeHere();

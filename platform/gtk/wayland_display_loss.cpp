@@ -3,6 +3,8 @@
 #include <gdk/gdkwayland.h>
 #include <poll.h>
 
+#include <cerrno>
+
 namespace {
 
 bool HungUp(int fd) {
@@ -10,11 +12,21 @@ bool HungUp(int fd) {
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
 }
 
+// Sends the requests GDK would send in its own prepare, and tells whether the connection took
+// them. The socket can close between a look at it and GDK's flush a moment later (a busy machine
+// parks the process just there), and GDK's flush into a closed socket ends the process with 1;
+// once the requests are out here, GDK's flush has nothing to send and never meets the closed
+// socket. A full socket (EAGAIN) is no loss: GDK flushes the rest once it drains.
+bool FlushedIntoLiveConnection(wl_display* display) {
+  return wl_display_flush(display) >= 0 || errno == EAGAIN;
+}
+
 }  // namespace
 
 struct WaylandDisplayLossWatch::Source {
   GSource base;
   Lost lost;
+  wl_display* display;
   GPollFD fd;
 };
 
@@ -25,9 +37,9 @@ WaylandDisplayLossWatch::WaylandDisplayLossWatch(Lost lost) {
   source_.reset(g_source_new(&funcs, sizeof(Source)));
   auto* s = reinterpret_cast<Source*>(source_.get());
   s->lost = lost;
+  s->display = gdk_wayland_display_get_wl_display(display);
   // Hang-ups and errors are reported whatever the events asked for; reading stays GDK's.
-  s->fd = GPollFD{wl_display_get_fd(gdk_wayland_display_get_wl_display(display)),
-                  G_IO_HUP | G_IO_ERR, 0};
+  s->fd = GPollFD{wl_display_get_fd(s->display), G_IO_HUP | G_IO_ERR, 0};
   g_source_add_poll(source_.get(), &s->fd);
   // Ahead of GDK's events (default priority), so GDK never gets to the closed socket.
   g_source_set_priority(source_.get(), G_PRIORITY_HIGH);
@@ -44,7 +56,10 @@ gboolean WaylandDisplayLossWatch::Prepare(GSource* source, gint* timeout) {
   *timeout = -1;
   auto* s = reinterpret_cast<Source*>(source);
   // Before GDK prepares, which would flush requests into the closed socket and exit.
-  if (HungUp(s->fd.fd)) s->lost();
+  if (HungUp(s->fd.fd) || wl_display_get_error(s->display) != 0 ||
+      !FlushedIntoLiveConnection(s->display)) {
+    s->lost();
+  }
   return FALSE;
 }
 

@@ -9,6 +9,11 @@ bool TestBrowser::Navigate(const std::string& uri) {
   return !refuse;
 }
 
+bool TestBrowser::OpenTopic(const std::string& topic) {
+  topics.push_back(topic);
+  return !refuse;
+}
+
 TestWindow::~TestWindow() {
   auto& list = backend_.windows;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());

@@ -21,12 +21,14 @@ class TestBrowser : public NativeBrowser {
   void SetBounds(const TRect& bounds) override { this->bounds = bounds; }
   void SetVisible(bool visible) override { this->visible = visible; }
   bool Navigate(const std::string& uri) override;
+  bool OpenTopic(const std::string& topic) override;
 
   TRect bounds;
   bool visible = false;
   bool focused = false;
   bool refuse = false;                   // answer the next navigations with a refusal
   std::vector<std::string> navigations;  // every URI asked for, refused ones included
+  std::vector<std::string> topics;       // every topic asked for, refused ones included
   std::vector<std::uint16_t> keys;       // keys delivered to the page while it had the focus
 };
 

@@ -17,7 +17,7 @@ std::string FileNameOf(const std::string& path) {
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Moves a byte offset back onto the start of the UTF-8 character it falls in.
-std::size_t CharStart(const std::string& s, std::size_t pos) {
+std::size_t CharStart(std::string_view s, std::size_t pos) {
   pos = std::min(pos, s.size());
   while (pos > 0 && pos < s.size() && IsContinuationByte(s[pos])) --pos;
   return pos;
@@ -26,7 +26,7 @@ std::size_t CharStart(const std::string& s, std::size_t pos) {
 // The stretch of body text to show around [match_begin, match_end): cut at a blank where there
 // is one near the cut, so that words stay whole, else (text written without spaces) at a
 // character.
-std::pair<std::size_t, std::size_t> ExcerptWindow(const std::string& body, std::size_t match_begin,
+std::pair<std::size_t, std::size_t> ExcerptWindow(std::string_view body, std::size_t match_begin,
                                                   std::size_t match_end) {
   constexpr std::size_t kNear = 40;
   std::size_t begin = match_begin > kExcerptBefore ? match_begin - kExcerptBefore : 0;
@@ -47,7 +47,7 @@ std::pair<std::size_t, std::size_t> ExcerptWindow(const std::string& body, std::
 }
 
 // The checkpoint to fold again from for folded offset `at`: the last at or before it.
-FoldCheckpoint CheckpointBefore(const std::vector<FoldCheckpoint>& checkpoints, std::size_t at) {
+FoldCheckpoint CheckpointBefore(std::span<const FoldCheckpoint> checkpoints, std::size_t at) {
   const auto after = std::upper_bound(
       checkpoints.begin(), checkpoints.end(), at,
       [](std::size_t offset, const FoldCheckpoint& c) { return offset < c.folded; });
@@ -65,6 +65,17 @@ const FoldUnit* UnitAt(const std::vector<FoldUnit>& units, std::size_t at) {
 }
 
 }  // namespace
+
+PageView::PageView(const IndexedPage& page)
+    : path(page.path),
+      title(page.title),
+      body(page.body),
+      title_folded(page.title_folded),
+      body_folded(page.body_folded),
+      checkpoints(page.checkpoints),
+      heading_spans(page.heading_spans),
+      mostly_links(page.mostly_links),
+      anchors(page.anchors) {}
 
 std::size_t IndexedPage::AnchorsFootprint() const {
   std::size_t bytes = anchors.capacity() * sizeof(PageAnchor);
@@ -109,10 +120,21 @@ IndexedPage IndexPage(std::string path, PageText text, TextFolder& folder) {
     s->shrink_to_fit();
   page.checkpoints.shrink_to_fit();
   page.heading_spans.shrink_to_fit();
+  page.anchors.shrink_to_fit();
   return page;
 }
 
-std::optional<PageMatch> MatchPage(const IndexedPage& page, const SearchQuery& query) {
+IndexedPage IndexAnchors(std::string path, PageText text) {
+  IndexedPage page;
+  page.depth = PageDepth::Anchors;
+  page.path = std::move(path);
+  page.path.shrink_to_fit();
+  page.anchors = std::move(text.anchors);
+  page.anchors.shrink_to_fit();
+  return page;
+}
+
+std::optional<PageMatch> MatchPage(const PageView& page, const SearchQuery& query) {
   if (query.empty()) return std::nullopt;
   PageMatch match;
   for (const SearchTerm& term : query.terms) {
@@ -139,8 +161,8 @@ std::optional<PageMatch> MatchPage(const IndexedPage& page, const SearchQuery& q
   return match;
 }
 
-bool RanksBefore(const PageMatch& a, const IndexedPage& page_a, const PageMatch& b,
-                 const IndexedPage& page_b) {
+bool RanksBefore(const PageMatch& a, const PageView& page_a, const PageMatch& b,
+                 const PageView& page_b) {
   if (page_a.mostly_links != page_b.mostly_links) return page_b.mostly_links;
   if (a.terms_in_title != b.terms_in_title) return a.terms_in_title > b.terms_in_title;
   if (a.terms_in_headings != b.terms_in_headings) return a.terms_in_headings > b.terms_in_headings;
@@ -148,10 +170,10 @@ bool RanksBefore(const PageMatch& a, const IndexedPage& page_a, const PageMatch&
   return page_a.path < page_b.path;
 }
 
-Excerpt MakeExcerpt(const IndexedPage& page, const SearchQuery& query, const PageMatch& match,
+Excerpt MakeExcerpt(const PageView& page, const SearchQuery& query, const PageMatch& match,
                     TextFolder& folder) {
   Excerpt excerpt;
-  const std::string& body = page.body;
+  const std::string_view body = page.body;
   // A page found by its title alone shows its opening, cut where a word ends as any excerpt is.
   auto [begin, end] = ExcerptWindow(body, 0, 0);
   std::vector<std::pair<std::size_t, std::size_t>> marks;  // in body
@@ -172,8 +194,7 @@ Excerpt MakeExcerpt(const IndexedPage& page, const SearchQuery& query, const Pag
       folded.clear();
       units.clear();
       units.reserve(to - from.source + 1);
-      folder.Fold(std::string_view(body).substr(from.source, to - from.source), folded,
-                  {.units = &units});
+      folder.Fold(body.substr(from.source, to - from.source), folded, {.units = &units});
       if (to == body.size()) break;
       const FoldUnit* last_unit = UnitAt(units, last);
       if (last_unit && units.back().source_end >= last_unit->source_end + kExcerptAfter + 32) break;
@@ -183,7 +204,7 @@ Excerpt MakeExcerpt(const IndexedPage& page, const SearchQuery& query, const Pag
     if (first_begin && first_end) {
       const std::size_t source_begin = from.source + first_begin->source_begin;
       const std::size_t source_end = from.source + first_end->source_end;
-      excerpt.first_match = body.substr(source_begin, source_end - source_begin);
+      excerpt.first_match = std::string(body.substr(source_begin, source_end - source_begin));
       std::tie(begin, end) = ExcerptWindow(body, source_begin, source_end);
       for (const SearchTerm& term : query.terms)
         for (const std::size_t at : FindMatches(folded, term.folded)) {
@@ -204,7 +225,7 @@ Excerpt MakeExcerpt(const IndexedPage& page, const SearchQuery& query, const Pag
     else
       excerpt.marks.emplace_back(b - begin, e - begin);
   }
-  excerpt.text = body.substr(begin, end - begin);
+  excerpt.text = std::string(body.substr(begin, end - begin));
   std::replace(excerpt.text.begin(), excerpt.text.end(), '\n', ' ');
   excerpt.cut_before = begin > 0;
   excerpt.cut_after = end < body.size();

@@ -10,15 +10,21 @@
 #include <vector>
 
 #include "reader/search/page_text.h"
+#include "reader/search/page_view.h"
 #include "reader/search/search_query.h"
 #include "reader/search/text_fold.h"
 
 namespace search {
 
+// What the index holds of a page: its anchors alone (what a topic needs), or everything a search
+// needs as well.
+enum class PageDepth : std::uint8_t { Anchors, Full };
+
 struct IndexedPage {
-  std::string path;   // within the manual's folder, '/' between folders
-  std::string title;  // its <title>, else its first heading, else its file name
-  std::string body;   // the visible text, one line per block
+  PageDepth depth = PageDepth::Full;  // Anchors: path and anchors only, the rest empty
+  std::string path;                   // within the manual's folder, '/' between folders
+  std::string title;                  // its <title>, else its first heading, else its file name
+  std::string body;                   // the visible text, one line per block
   std::string title_folded, body_folded;
   std::vector<FoldCheckpoint> checkpoints;  // of body_folded, to map it back onto body
   // Where the headings stand in body_folded: [begin, end), in order.
@@ -35,6 +41,8 @@ struct IndexedPage {
 };
 
 IndexedPage IndexPage(std::string path, PageText text, TextFolder& folder);
+// The page's path and anchors alone.
+IndexedPage IndexAnchors(std::string path, PageText text);
 
 // How well a page matches: the index ranks by these, in this order.
 struct PageMatch {
@@ -46,12 +54,12 @@ struct PageMatch {
 };
 
 // nullopt unless every term occurs in the title or the body.
-std::optional<PageMatch> MatchPage(const IndexedPage& page, const SearchQuery& query);
+std::optional<PageMatch> MatchPage(const PageView& page, const SearchQuery& query);
 
 // True when `a` ranks before `b`: pages of prose before those that are mostly links, then by the
 // terms in the title, the terms in headings, and how often the terms occur.
-bool RanksBefore(const PageMatch& a, const IndexedPage& page_a, const PageMatch& b,
-                 const IndexedPage& page_b);
+bool RanksBefore(const PageMatch& a, const PageView& page_a, const PageMatch& b,
+                 const PageView& page_b);
 
 // A short stretch of the body around the first match, with every match in it marked.
 struct Excerpt {
@@ -61,7 +69,7 @@ struct Excerpt {
   std::string first_match;                                 // the first match as the page writes it
 };
 
-Excerpt MakeExcerpt(const IndexedPage& page, const SearchQuery& query, const PageMatch& match,
+Excerpt MakeExcerpt(const PageView& page, const SearchQuery& query, const PageMatch& match,
                     TextFolder& folder);
 
 }  // namespace search

@@ -1,5 +1,6 @@
 #include "reader/search/manual_index.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,12 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <set>
+#include <span>
 #include <thread>
 
 #include "reader/regular_file.h"
@@ -22,6 +26,9 @@ namespace {
 // Pages read at once: every core for the one time a large manual is read, so the reader waits
 // as little as the machine allows.
 constexpr unsigned kMaxReaders = 16;
+// Threads that match pages against a query: a few, since a search is short and the window waits
+// for none of them.
+constexpr std::size_t kMaxSearchers = 8;
 // How often a long refresh reports how far it is.
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
@@ -46,14 +53,40 @@ struct Found {
 
 using FileId = std::pair<dev_t, ino_t>;
 
-// Every page under `root` as the origin serves it: folders in order of depth, each folder's
-// entries by name, links followed, every folder entered once (which also ends loops) and every
-// file kept once, under the first path that reaches it.
-std::vector<Found> WalkManual(const fs::path& root, const std::atomic<bool>* cancel) {
+// The folders above `root`, to "/", both as its path names them and as its links resolve: a link
+// to one of them would take the walk through the manual's own folder again and far beyond it.
+std::set<FileId> FoldersAbove(const fs::path& root) {
+  std::set<FileId> above;
+  std::error_code error;
+  for (fs::path folder :
+       {fs::absolute(root, error).lexically_normal(), fs::canonical(root, error)}) {
+    if (folder.empty()) continue;
+    while (folder.has_parent_path() && folder.parent_path() != folder) {
+      folder = folder.parent_path();
+      struct stat info {};
+      if (::stat(folder.c_str(), &info) == 0) above.insert({info.st_dev, info.st_ino});
+    }
+  }
+  return above;
+}
+
+struct Walk {
   std::vector<Found> found;
+  bool capped = false;  // stopped at a cap: pages after these were not looked at
+};
+
+// Every page under `root` as the origin serves it: folders in order of depth, each folder's
+// entries by name, links followed except to the root's own folder or one above it, every folder
+// entered once (which also ends loops) and every file kept once, under the first path that
+// reaches it; until the pages or their bytes reach a cap.
+Walk WalkManual(const fs::path& root, const IndexLimits& limits, const std::atomic<bool>* cancel) {
+  Walk walk;
+  std::vector<Found>& found = walk.found;
   struct stat info {};
-  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return found;
-  std::set<FileId> folders{{info.st_dev, info.st_ino}}, files;
+  if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return walk;
+  std::set<FileId> folders = FoldersAbove(root), files;
+  folders.insert({info.st_dev, info.st_ino});
+  std::size_t bytes = 0;
   std::deque<std::pair<fs::path, std::string>> queue{{root, ""}};
   while (!queue.empty()) {
     if (cancel && cancel->load()) break;
@@ -69,7 +102,13 @@ std::vector<Found> WalkManual(const fs::path& root, const std::atomic<bool>* can
     for (std::string& name : names) {
       fs::path file = folder / name;
       std::string path = prefix + name;
-      if (::stat(file.c_str(), &info) != 0) {
+      const bool stat_failed = ::stat(file.c_str(), &info) != 0;
+      if ((stat_failed || !S_ISDIR(info.st_mode)) && IsPageFileName(name) &&
+          found.size() >= limits.max_pages) {
+        walk.capped = true;
+        return walk;
+      }
+      if (stat_failed) {
         // A link to nothing, or a loop of links: a page that cannot be read.
         if (IsPageFileName(name)) found.push_back({std::move(path), std::move(file), {}});
         continue;
@@ -84,12 +123,24 @@ std::vector<Found> WalkManual(const fs::path& root, const std::atomic<bool>* can
         found.push_back({std::move(path), std::move(file), {}});  // a pipe, a device
         continue;
       }
-      if (files.insert({info.st_dev, info.st_ino}).second)
-        found.push_back({std::move(path), std::move(file), info});
+      if (!files.insert({info.st_dev, info.st_ino}).second) continue;
+      // A page too large to read (it is skipped) costs the reading nothing.
+      auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+      if (size > kMaxPageBytes) size = 0;
+      if (bytes + size > limits.max_bytes) {
+        walk.capped = true;
+        return walk;
+      }
+      bytes += size;
+      found.push_back({std::move(path), std::move(file), info});
     }
   }
-  return found;
+  return walk;
 }
+
+// The memory freed goes back to the system: the allocator keeps freed blocks of every reading
+// thread's arena otherwise, and a process that builds an index now and then grows with each.
+void GiveMemoryBack() { ::malloc_trim(0); }
 
 // A separator between a title's own words and the manual's: blanks around a dash, a bar, a
 // colon or the like.
@@ -119,6 +170,44 @@ std::string ResultTitle(const std::string& title) {
   std::size_t end = kMaxTitleBytes;
   while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
   return title.substr(0, end) + "\u2026";
+}
+
+// Pages matched a block at a time on a few threads: a large manual's search takes a fraction of
+// one thread's time. `done(block)` is called for each block once it is matched. The threads
+// write into one array made here, so no thread keeps memory of its own after the search.
+std::vector<std::pair<PageMatch, PageView>> MatchPages(
+    std::span<const PageView> pages, const SearchQuery& query,
+    const std::function<void(std::span<const PageView>)>& done) {
+  constexpr std::size_t kBlock = 256;
+  const std::size_t blocks = (pages.size() + kBlock - 1) / kBlock;
+  const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(
+      std::thread::hardware_concurrency(), 1, std::clamp<std::size_t>(blocks, 1, kMaxSearchers)));
+  std::vector<std::optional<PageMatch>> found(pages.size());
+  std::vector<std::exception_ptr> failures(threads);
+  std::atomic<std::size_t> next{0};
+  const auto work = [&](std::size_t t) {
+    try {
+      for (std::size_t b; (b = next.fetch_add(1)) < blocks;) {
+        const std::size_t first = b * kBlock, last = std::min(first + kBlock, pages.size());
+        for (std::size_t i = first; i < last; ++i) found[i] = MatchPage(pages[i], query);
+        done(pages.subspan(first, last - first));
+      }
+    } catch (...) {
+      failures[t] = std::current_exception();
+      next = blocks;
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+    work(0);
+  }
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  std::vector<std::pair<PageMatch, PageView>> matches;
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    if (found[i]) matches.emplace_back(*found[i], pages[i]);
+  return matches;
 }
 
 }  // namespace
@@ -217,9 +306,19 @@ bool IsPageFileName(const fs::path& name) {
   return ext == ".html" || ext == ".htm" || ext == ".xhtml";
 }
 
-ManualIndex::ManualIndex(fs::path folder)
-    : folder_(std::move(folder)), folder_text_(std::make_unique<TextFolder>()) {}
-ManualIndex::~ManualIndex() = default;
+ManualIndex::ManualIndex(fs::path folder, IndexLimits limits, AnchorTexts anchor_texts,
+                         PrebuiltSource prebuilt)
+    : folder_(std::move(folder)),
+      limits_(limits),
+      anchor_texts_(anchor_texts),
+      prebuilt_source_(std::move(prebuilt)),
+      folder_text_(std::make_unique<TextFolder>()) {}
+
+ManualIndex::~ManualIndex() {
+  if (entries_.empty()) return;
+  entries_.clear();
+  GiveMemoryBack();
+}
 
 ManualIndex::Stamp ManualIndex::StampOf(const struct stat& info) {
   const auto ns = [](const timespec& t) {
@@ -229,7 +328,8 @@ ManualIndex::Stamp ManualIndex::StampOf(const struct stat& info) {
 }
 
 bool ManualIndex::ReadPage(Job& job, TextFolder& folder, Budget& budget,
-                           const std::atomic<bool>* cancel) {
+                           const std::atomic<bool>* cancel, PageDepth depth,
+                           AnchorTexts anchor_texts) {
   // Opened without waiting, and read only if it is still a regular file.
   const RegularFile file(job.file.c_str());
   if (!file) return true;
@@ -243,39 +343,118 @@ bool ManualIndex::ReadPage(Job& job, TextFolder& folder, Budget& budget,
       {.cancel = cancel}, &fault);
   budget.Give(size);
   if (!text) return fault != PageFault::Cancelled;
-  job.page = IndexPage(job.path, std::move(*text), folder);
+  if (anchor_texts == AnchorTexts::Dropped)
+    for (PageAnchor& anchor : text->anchors) std::string().swap(anchor.text);
+  job.page = depth == PageDepth::Full ? IndexPage(job.path, std::move(*text), folder)
+                                      : IndexAnchors(job.path, std::move(*text));
   return true;
 }
 
-void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* cancel) {
-  // What the folder holds now, and which of it the index does not know as it is.
+void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* cancel,
+                          PageDepth depth) {
+  // What the folder holds now, and which of it the index does not know as it is, or knows less
+  // deeply than asked for.
   std::vector<Job> jobs;
   std::map<std::string, Entry> kept;
-  std::vector<Found> pages = WalkManual(folder_, cancel);
+  Walk walk = WalkManual(folder_, limits_, cancel);
   if (cancel && cancel->load()) return;  // a walk cut short would forget pages
-  for (Found& page : pages) {
+  partial_ = walk.capped;
+  if (!prebuilt_source_.file.empty()) {
+    std::vector<PageStamp> stamps;
+    stamps.reserve(walk.found.size());
+    for (const Found& page : walk.found) {
+      PageStamp stamp{.path = page.path};
+      if (page.info) {
+        const Stamp own = StampOf(*page.info);
+        stamp = {page.path, true, static_cast<std::uint64_t>(own.size), own.modified_ns};
+      }
+      stamps.push_back(stamp);
+    }
+    if (UsePrebuiltFor(stamps)) return;
+  }
+  for (Found& page : walk.found) {
     if (!page.info) {
       kept.emplace(std::move(page.path), Entry{});
       continue;
     }
     const Stamp stamp = StampOf(*page.info);
     const auto known = entries_.find(page.path);
-    if (known != entries_.end() && known->second.stamp == stamp) {
+    if (known != entries_.end() && known->second.stamp == stamp &&
+        (!known->second.page || known->second.page->depth >= depth)) {
       kept.emplace(page.path, std::move(known->second));
       continue;
     }
     jobs.push_back({std::move(page.path), std::move(page.file), stamp, std::nullopt});
   }
+  const bool dropped = kept.size() + jobs.size() < entries_.size();
   entries_ = std::move(kept);
-  if (!jobs.empty()) ReadJobs(jobs, progress, cancel);
+  if (!jobs.empty()) ReadJobs(jobs, progress, cancel, depth);
+  if (!jobs.empty() || dropped) GiveMemoryBack();
   std::vector<std::string_view> titles;
   for (const auto& [path, entry] : entries_)
-    if (entry.page) titles.push_back(entry.page->title);
+    if (entry.page && entry.page->depth == PageDepth::Full) titles.push_back(entry.page->title);
   title_affix_ = SharedTitleAffix(titles);
 }
 
+bool ManualIndex::UsePrebuiltFor(const std::vector<PageStamp>& pages) {
+  // Said once a process, on standard error only: the reader sees the same results either way,
+  // the first search only takes longer.
+  const auto say = [&](const std::string& why) {
+    std::fprintf(stderr,
+                 "%s: the prebuilt index %s is not used (%s); the manual's pages are read\n",
+                 program_invocation_short_name, prebuilt_source_.file.c_str(), why.c_str());
+  };
+  if (prebuilt_) {
+    const bool unchanged = prebuilt_->Unchanged();
+    if (unchanged && prebuilt_->Matches(pages)) return true;
+    prebuilt_.reset();
+    say(unchanged ? "the manual changed since it was opened" : "it was written over while in use");
+    prebuilt_source_ = {};
+    return false;
+  }
+  if (prebuilt_tried_) return false;
+  prebuilt_tried_ = true;
+  std::string error;
+  std::unique_ptr<PrebuiltIndex> index =
+      PrebuiltIndex::Open(prebuilt_source_.file, prebuilt_source_.prefix, &error);
+  if (!index) {
+    if (!error.empty()) say(error);
+    return false;
+  }
+  if (!index->Matches(pages)) {
+    say("the manual changed since it was written");
+    return false;
+  }
+  prebuilt_ = std::move(index);
+  entries_.clear();
+  std::vector<std::string_view> titles;
+  titles.reserve(prebuilt_->Pages().size());
+  for (const PageView& page : prebuilt_->Pages()) titles.push_back(page.title);
+  title_affix_ = SharedTitleAffix(titles);
+  return true;
+}
+
+bool ManualIndex::WritePrebuilt(const fs::path& file, std::string* error) const {
+  if (prebuilt_) {
+    if (error) *error = "the index is a prebuilt one already";
+    return false;
+  }
+  std::vector<PrebuiltPage> pages;
+  pages.reserve(entries_.size());
+  for (const auto& [path, entry] : entries_) {
+    if (entry.page && entry.page->depth != PageDepth::Full) {
+      if (error) *error = "the pages were not read in full";
+      return false;
+    }
+    pages.push_back({{path, entry.stamp != Stamp{}, static_cast<std::uint64_t>(entry.stamp.size),
+                      entry.stamp.modified_ns},
+                     entry.page ? &*entry.page : nullptr});
+  }
+  return WritePrebuiltIndex(pages, file, error);
+}
+
 void ManualIndex::ReadJobs(std::vector<Job>& jobs, const Progress& progress,
-                           const std::atomic<bool>* cancel) {
+                           const std::atomic<bool>* cancel, PageDepth depth) {
   // The first report comes before any page is read: the reader sees at once how many there are,
   // and a cancel given then reads none.
   if (progress) progress(0, jobs.size());
@@ -291,7 +470,7 @@ void ManualIndex::ReadJobs(std::vector<Job>& jobs, const Progress& progress,
     TextFolder folder;
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       if (cancel && cancel->load()) break;
-      if (!ReadPage(jobs[i], folder, budget, cancel)) break;
+      if (!ReadPage(jobs[i], folder, budget, cancel, depth, anchor_texts_)) break;
       {
         const std::lock_guard lock(mutex);
         read[i] = true;
@@ -323,29 +502,42 @@ SearchResults ManualIndex::Search(std::string_view text, std::size_t from, std::
   results.query = std::string(text);
   results.pages_searched = PageCount();
   results.pages_skipped = SkippedCount();
+  results.partial = partial_;
   const SearchQuery query = ParseQuery(text, *folder_text_);
   results.query_shortened = query.shortened;
   if (query.empty()) return results;
-  std::vector<std::pair<PageMatch, const IndexedPage*>> matches;
-  for (const auto& [path, entry] : entries_)
-    if (entry.page)
-      if (std::optional<PageMatch> match = MatchPage(*entry.page, query))
-        matches.emplace_back(*match, &*entry.page);
+  std::vector<PageView> read;
+  std::span<const PageView> pages;
+  if (prebuilt_) {
+    pages = prebuilt_->Pages();
+  } else {
+    read.reserve(entries_.size());
+    for (const auto& [path, entry] : entries_)
+      if (entry.page && entry.page->depth == PageDepth::Full) read.emplace_back(*entry.page);
+    pages = read;
+  }
+  std::vector<std::pair<PageMatch, PageView>> matches =
+      MatchPages(pages, query, [&](std::span<const PageView> block) {
+        if (prebuilt_) prebuilt_->Release(block);
+      });
   results.total = matches.size();
   results.first = std::min(from, matches.size());
   // Only the places asked for are put in order, and only their excerpts made.
   const std::size_t last = results.first + std::min(count, matches.size() - results.first);
   const auto ranks_before = [](const auto& a, const auto& b) {
-    return RanksBefore(a.first, *a.second, b.first, *b.second);
+    return RanksBefore(a.first, a.second, b.first, b.second);
   };
   std::partial_sort(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(last),
                     matches.end(), ranks_before);
   results.hits.reserve(last - results.first);
   for (std::size_t i = results.first; i < last; ++i) {
     const auto& [match, page] = matches[i];
-    results.hits.push_back({page->path, ResultTitle(title_affix_.Strip(page->title)),
-                            MakeExcerpt(*page, query, match, *folder_text_)});
+    results.hits.push_back({std::string(page.path),
+                            ResultTitle(title_affix_.Strip(std::string(page.title))),
+                            MakeExcerpt(page, query, match, *folder_text_)});
   }
+  // What the search read of a mapped index goes back to the system's file cache.
+  if (prebuilt_) prebuilt_->ReleaseAll();
   return results;
 }
 
@@ -354,15 +546,29 @@ void ManualIndex::ForEachPage(const std::function<void(const IndexedPage&)>& vis
     if (entry.page) visit(*entry.page);
 }
 
+void ManualIndex::ForEachView(const std::function<void(const PageView&)>& visit) const {
+  if (!prebuilt_) {
+    ForEachPage(visit);
+    return;
+  }
+  for (const PageView& page : prebuilt_->Pages()) visit(page);
+  // What the visit read of the file goes back to the system's file cache.
+  prebuilt_->ReleaseAll();
+}
+
 std::size_t ManualIndex::PageCount() const {
+  if (prebuilt_) return prebuilt_->Pages().size();
   return static_cast<std::size_t>(std::count_if(
       entries_.begin(), entries_.end(), [](const auto& e) { return e.second.page.has_value(); }));
 }
 
-std::size_t ManualIndex::SkippedCount() const { return entries_.size() - PageCount(); }
+std::size_t ManualIndex::SkippedCount() const {
+  return prebuilt_ ? prebuilt_->SkippedCount() : entries_.size() - PageCount();
+}
 
 std::size_t ManualIndex::Footprint() const {
   std::size_t bytes = sizeof(*this);
+  if (prebuilt_) return bytes + prebuilt_->Footprint();
   for (const auto& [path, entry] : entries_) {
     // A map node: the key, the entry and the tree's links.
     bytes += sizeof(std::pair<const std::string, Entry>) + 4 * sizeof(void*) + path.capacity();
@@ -373,6 +579,10 @@ std::size_t ManualIndex::Footprint() const {
 
 std::size_t ManualIndex::TextSize() const {
   std::size_t bytes = 0;
+  if (prebuilt_) {
+    for (const PageView& page : prebuilt_->Pages()) bytes += page.title.size() + page.body.size();
+    return bytes;
+  }
   for (const auto& [path, entry] : entries_)
     if (entry.page) bytes += entry.page->title.size() + entry.page->body.size();
   return bytes;

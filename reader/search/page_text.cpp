@@ -6,7 +6,6 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <time.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -18,111 +17,13 @@
 #include <memory>
 #include <mutex>
 
+#include "reader/search/page_anchors.h"
+#include "reader/search/page_content.h"
+#include "reader/search/page_elements.h"
+#include "reader/search/text_sink.h"
+
 namespace search {
 namespace {
-
-template <std::size_t N>
-bool OneOf(std::string_view name, const std::array<std::string_view, N>& names) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// What never shows: code, style, inert templates, and what a browser shows only when it cannot
-// run scripts, frames or plug-ins (it can run them, or the pane never loads them).
-bool IsNeverShown(std::string_view name) {
-  static constexpr std::array<std::string_view, 9> kNames{"script",   "style",    "template",
-                                                          "noscript", "noembed",  "noframes",
-                                                          "iframe",   "datalist", "title"};
-  return OneOf(name, kNames);
-}
-
-// Elements that begin a new line of text: the browser's find does not match across them.
-bool IsBlock(std::string_view name) {
-  static constexpr std::array<std::string_view, 44> kNames{
-      "address",    "article", "aside",  "blockquote", "body", "br",     "caption", "center",
-      "dd",         "details", "dialog", "dir",        "div",  "dl",     "dt",      "fieldset",
-      "figcaption", "figure",  "footer", "form",       "h1",   "h2",     "h3",      "h4",
-      "h5",         "h6",      "header", "hr",         "html", "legend", "li",      "main",
-      "menu",       "nav",     "ol",     "option",     "p",    "pre",    "section", "summary",
-      "table",      "td",      "th",     "tr"};
-  return OneOf(name, kNames) || name == "ul" || name == "tbody" || name == "thead" ||
-         name == "tfoot" || name == "textarea" || name == "listing" || name == "xmp";
-}
-
-bool KeepsLineBreaks(std::string_view name) {
-  return name == "pre" || name == "textarea" || name == "listing" || name == "xmp" ||
-         name == "plaintext";
-}
-
-int HeadingLevel(std::string_view name) {
-  if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') return name[1] - '0';
-  return 0;
-}
-
-// The value of attribute `name` in a start tag's name/value list, or nullptr; a present
-// attribute without a value gives "".
-const char* Attribute(const xmlChar** attributes, std::string_view name) {
-  if (!attributes) return nullptr;
-  for (const xmlChar** a = attributes; a[0]; a += 2)
-    if (reinterpret_cast<const char*>(a[0]) == name)
-      return a[1] ? reinterpret_cast<const char*>(a[1]) : "";
-  return nullptr;
-}
-
-// An inline style that hides the element: "display: none" or "visibility: hidden", in any case
-// and spacing.
-bool StyleHides(const char* style) {
-  if (!style) return false;
-  std::string squeezed;
-  for (const char* c = style; *c; ++c)
-    if (!std::isspace(static_cast<unsigned char>(*c)))
-      squeezed.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
-  return squeezed.find("display:none") != std::string::npos ||
-         squeezed.find("visibility:hidden") != std::string::npos;
-}
-
-// Whether a role attribute's list of roles names `role` (ARIA takes the list in any case).
-bool HasRole(const xmlChar** attributes, std::string_view role) {
-  const char* roles = Attribute(attributes, "role");
-  if (!roles) return false;
-  std::string_view rest(roles);
-  while (!rest.empty()) {
-    const std::size_t blank = rest.find_first_of(" \t\n\r\f");
-    const std::string_view token = rest.substr(0, blank);
-    if (token.size() == role.size() &&
-        std::equal(token.begin(), token.end(), role.begin(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-      return true;
-    if (blank == std::string_view::npos) break;
-    rest.remove_prefix(blank + 1);
-  }
-  return false;
-}
-
-// Navigation: the theme's menus, sidebars and breadcrumbs, the same on every page. Left out so
-// that excerpts and ranking speak of the page's own text.
-bool IsNavigation(std::string_view name, const xmlChar** attributes) {
-  return name == "nav" || HasRole(attributes, "navigation");
-}
-
-bool IsHidden(std::string_view name, const xmlChar** attributes) {
-  if (IsNeverShown(name) || IsNavigation(name, attributes)) return true;
-  if (Attribute(attributes, "hidden")) return true;
-  if (name == "dialog" && !Attribute(attributes, "open")) return true;
-  return StyleHides(Attribute(attributes, "style"));
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-// The marks documentation tools put beside a heading as a link to it ("¶" from Sphinx and MkDocs,
-// "#", "§", a link or an anchor symbol).
-bool IsHeaderMark(std::string_view text) {
-  const auto first = text.find_first_not_of(" \n");
-  if (first == std::string_view::npos) return false;
-  text = text.substr(first, text.find_last_not_of(" \n") - first + 1);
-  static constexpr std::array<std::string_view, 5> kMarks{"\u00b6", "#", "\u00a7", "\U0001f517",
-                                                          "\u2693"};
-  return OneOf(text, kMarks);
-}
 
 bool StartsWithTitleEnd(std::string_view raw) {
   constexpr std::string_view kEnd = "</title";
@@ -137,70 +38,6 @@ std::chrono::nanoseconds ThreadTime() {
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
-
-// Gathers text with blanks collapsed the way a browser shows them.
-class TextSink {
- public:
-  // Enough to take back what was appended since.
-  struct State {
-    std::size_t size;
-    bool pending_space, pending_break;
-  };
-
-  explicit TextSink(std::string& out) : out_(out) {}
-
-  void Break() { pending_break_ = true; }
-
-  State Save() const { return {out_.size(), pending_space_, pending_break_}; }
-  void Restore(const State& state) {
-    out_.resize(std::min(state.size, out_.size()));
-    pending_space_ = state.pending_space;
-    pending_break_ = state.pending_break;
-  }
-
-  // Appends text; what is not UTF-8 (the parser passes some broken bytes on as they are)
-  // becomes U+FFFD, so the text is UTF-8 whatever the page holds. Gives the bytes appended, the
-  // blank or break that separates it from the text before not counted.
-  std::size_t Append(std::string_view text, bool keep_line_breaks) {
-    const std::size_t size_before = out_.size();
-    std::size_t separators = 0;
-    const char* s = text.data();
-    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
-    for (int32_t i = 0; i < length;) {
-      const char c = s[i];
-      if (IsBlank(c)) {
-        if (keep_line_breaks && c == '\n')
-          pending_break_ = true;
-        else
-          pending_space_ = true;
-        ++i;
-        continue;
-      }
-      if (!out_.empty() && (pending_break_ || pending_space_)) {
-        out_.push_back(pending_break_ ? '\n' : ' ');
-        if (out_.size() == size_before + 1) separators = 1;
-      }
-      pending_break_ = pending_space_ = false;
-      if (static_cast<unsigned char>(c) < 0x80) {
-        out_.push_back(c);
-        ++i;
-        continue;
-      }
-      const int32_t start = i;
-      UChar32 code = 0;
-      U8_NEXT(s, i, length, code);
-      if (code < 0)
-        out_ += "\uFFFD";
-      else
-        out_.append(s + start, static_cast<std::size_t>(i - start));
-    }
-    return out_.size() - size_before - separators;
-  }
-
- private:
-  std::string& out_;
-  bool pending_space_ = false, pending_break_ = false;
-};
 
 // Follows the parser's events: the parser closes what the page leaves open and reports every
 // element's end, so a stack of open elements tells where each piece of text stands. Events, not
@@ -266,8 +103,8 @@ class PageReader {
     element.flat = flat;
     if (flat) ++flat_;
     element.anchors_begin = page_.anchors.size();
-    AddAnchor(Attribute(attributes, "id"));
-    if (name == "a") AddAnchor(Attribute(attributes, "name"));
+    AddAnchor(name, attributes, "id");
+    if (name == "a") AddAnchor(name, attributes, "name");
     element.anchors_end = page_.anchors.size();
     if (hidden_ > 0) {
       ++hidden_;
@@ -350,8 +187,7 @@ class PageReader {
 
   void Finish() {
     while (!open_.empty()) Close();
-    for (std::size_t i = 0; i < page_.anchors.size(); ++i)
-      page_.anchors[i].text = FirstLine(anchor_spans_[i].first, anchor_spans_[i].second);
+    NameAnchors(page_, anchor_spans_);
     KeepContent();
   }
 
@@ -375,11 +211,8 @@ class PageReader {
     std::size_t link_text;
   };
   // Stretches of the body that the page marks as its content, outermost ones only.
-  struct Region {
-    std::size_t begin, end, links_begin, links_end;
-  };
   struct Regions {
-    std::vector<Region> spans;
+    std::vector<ContentSpan> spans;
     int open = 0;
   };
 
@@ -406,6 +239,21 @@ class PageReader {
     if (!input || !input->base || now <= last_ || last_ < input->consumed) return {};
     const auto* from = input->base + (last_ - input->consumed);
     return {reinterpret_cast<const char*>(from), now - last_};
+  }
+
+  // The start tag the parser just reported, as written: from the last "<" and its name in the
+  // bytes since the last event (a comment or a doctype before it is not the tag's).
+  std::string_view StartTag(std::string_view element) const {
+    std::string_view raw = Raw();
+    for (std::size_t at = raw.rfind('<'); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : raw.rfind('<', at - 1)) {
+      const std::string_view tag = raw.substr(at + 1, element.size());
+      if (std::equal(tag.begin(), tag.end(), element.begin(), element.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+          }))
+        return raw.substr(at);
+    }
+    return raw;
   }
 
   // A start tag inside <title>: libxml2 reports it before it takes the tag's closing ">" (or
@@ -462,35 +310,26 @@ class PageReader {
                                      static_cast<std::uint32_t>(page_.body.size()));
   }
 
-  void AddAnchor(const char* id) {
-    if (id == nullptr || *id == '\0') return;
+  void AddAnchor(std::string_view element, const xmlChar** attributes, std::string_view attribute) {
+    const char* id = Attribute(attributes, attribute);
+    if (id == nullptr) return;
+    // libxml2 ends a value at a reference to a control character ("a&#1;b" gives "a"): the page
+    // has no such id, a browser's is another.
+    const bool cut = ValueRefersToControl(StartTag(element), attribute);
+    if (*id == '\0' && !cut) return;
     if (!page_.anchors.empty() && anchor_spans_.back().first == page_.body.size() &&
         page_.anchors.back().id == id)
       return;  // <a id="x" name="x">
-    page_.anchors.push_back({id, {}});
+    page_.anchors.push_back({id, {}, true, cut});
     anchor_spans_.emplace_back(page_.body.size(), page_.body.size());
   }
 
-  // A hidden element marks no text, not even the text after it.
+  // A hidden element marks no text, not even the text after it, and is no place to list.
   void HideAnchors(const Open& element) {
-    for (std::size_t i = element.anchors_begin; i < element.anchors_end; ++i)
+    for (std::size_t i = element.anchors_begin; i < element.anchors_end; ++i) {
       anchor_spans_[i].first = std::string::npos;
-  }
-
-  // The first line of the body's text from `begin` (to `end` when the element holds text), cut
-  // to a length a listing shows.
-  std::string FirstLine(std::size_t begin, std::size_t end) const {
-    constexpr std::size_t kLongest = 160;
-    const std::string& body = page_.body;
-    begin = body.find_first_not_of("\n ", std::min(begin, body.size()));
-    if (begin == std::string::npos) return {};
-    if (end <= begin) end = body.size();
-    end = std::min({end, body.find('\n', begin), begin + kLongest});
-    // Back to the start of a UTF-8 sequence, so the cut leaves no half letter.
-    while (end < body.size() && end > begin &&
-           (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80)
-      --end;
-    return body.substr(begin, end - begin);
+      page_.anchors[i].listed = false;
+    }
   }
 
   void Close() {
@@ -513,11 +352,15 @@ class PageReader {
       if (IsHeaderMark(std::string_view(page_.body).substr(anchor_->body.size))) {
         body_.Restore(anchor_->body);
         page_.link_text = anchor_->link_text;
-        // A heading inside the mark goes with it.
+        // A heading inside the mark goes with it; an anchor inside it marks where it stood.
         while (!page_.heading_spans.empty() &&
                page_.heading_spans.back().second > page_.body.size()) {
           page_.heading_spans.pop_back();
           page_.headings.pop_back();
+        }
+        for (auto& [begin, end] : anchor_spans_) {
+          if (begin != std::string::npos) begin = std::min(begin, page_.body.size());
+          end = std::min(end, page_.body.size());
         }
       }
       anchor_.reset();
@@ -530,49 +373,10 @@ class PageReader {
     if (element.content == Content::Article) CloseRegion(article_);
   }
 
-  // When the page marks its content, its text is that content: the marked stretches, one line
-  // apart, with the headings inside them.
+  // When the page marks its content (<main> or role="main", else <article>), its text is that
+  // content.
   void KeepContent() {
-    const std::vector<Region>& regions = !main_.spans.empty() ? main_.spans : article_.spans;
-    if (regions.empty()) return;
-    std::string body;
-    std::size_t link_text = 0;
-    std::vector<std::string> headings;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
-    std::size_t heading = 0;
-    const std::string& all = page_.body;
-    for (const Region& region : regions) {
-      const std::size_t begin = all.find_first_not_of(" \n", region.begin);
-      if (begin == std::string::npos || begin >= region.end) continue;
-      const std::size_t end = all.find_last_not_of(" \n", region.end - 1) + 1;
-      if (!body.empty()) body.push_back('\n');
-      const std::size_t shift = body.size();
-      body.append(all, begin, end - begin);
-      link_text += region.links_end - region.links_begin;
-      for (; heading < page_.heading_spans.size(); ++heading) {
-        auto [b, e] = page_.heading_spans[heading];
-        if (b >= end) break;
-        if (e <= begin) continue;
-        const bool cut = b < begin || e > end;
-        b = static_cast<std::uint32_t>(std::max<std::size_t>(b, begin) - begin + shift);
-        e = static_cast<std::uint32_t>(std::min<std::size_t>(e, end) - begin + shift);
-        std::string text = std::move(page_.headings[heading]);
-        if (cut) {
-          // A heading partly outside the content: its text is the part inside.
-          const std::size_t first = body.find_first_not_of('\n', b);
-          if (first == std::string::npos || first >= e) continue;
-          text = body.substr(first, e - first);
-          std::replace(text.begin(), text.end(), '\n', ' ');
-        }
-        spans.emplace_back(b, e);
-        headings.push_back(std::move(text));
-      }
-    }
-    if (body.empty()) return;  // the marked content shows nothing: the page's text is all there is
-    page_.body = std::move(body);
-    page_.link_text = std::min(link_text, page_.body.size());
-    page_.headings = std::move(headings);
-    page_.heading_spans = std::move(spans);
+    KeepMarkedContent(page_, !main_.spans.empty() ? main_.spans : article_.spans);
   }
 
   PageText& page_;
@@ -587,9 +391,9 @@ class PageReader {
   std::size_t last_ = 0;  // where the parser stood after the last event
   std::size_t skip_ = 0;  // bytes past that which the last event took as its own
   std::vector<Open> open_;
-  std::vector<std::pair<std::size_t, std::size_t>> anchor_spans_;  // of page_.anchors in the body
-  std::size_t flat_ = 0;  // open elements that count for no depth
-  int hidden_ = 0;        // open elements from the outermost hidden one in
+  std::vector<AnchorSpan> anchor_spans_;  // of page_.anchors in the body
+  std::size_t flat_ = 0;                  // open elements that count for no depth
+  int hidden_ = 0;                        // open elements from the outermost hidden one in
   int line_keeping_ = 0, svg_ = 0, links_ = 0;
   bool in_title_ = false, title_done_ = false;
   std::size_t heading_ = kNone;        // the open heading's place in open_

@@ -1,9 +1,10 @@
 // The text a reader sees on a page of the manual, read with libxml2's HTML parser: the title, the
 // headings, and the visible text in order, one line per block. Scripts, styles, templates,
 // fallbacks for scripts and frames, navigation (<nav>, role="navigation"), the header-link marks
-// documentation tools put beside headings, and elements hidden by the `hidden` attribute or an
-// inline `display: none` / `visibility: hidden` are left out. When the page marks its content
-// (<main> or role="main", else <article>), the text is that content alone. The charset is the
+// documentation tools put beside headings, and elements hidden by the `hidden` attribute,
+// aria-hidden="true" or an inline `display: none` / `visibility: hidden` are left out
+// (page_elements.h holds these rules). When the page marks its content (<main> or role="main",
+// else <article>), the text is that content alone (page_content.h). The charset is the
 // page's own (byte-order mark, <meta charset>, <meta http-equiv>), UTF-8 when it names none, and
 // Latin-1 from the first byte that is not UTF-8, as libxml2 reads HTML.
 //
@@ -25,12 +26,18 @@
 
 namespace search {
 
-// An element a link can point at (its id, or an <a name>), with the text it marks: its own first
-// line of text, or the first line after it when it holds none (an empty anchor before a
-// heading). Topics are found by these.
+// An element a link can point at (its id, or an <a name>), with the text it marks (the heading
+// it holds or belongs to, else its own first line: page_anchors.h). Topics are found by these,
+// every one of them; a list of the manual's places leaves out those the reader never sees.
 struct PageAnchor {
   std::string id;
   std::string text;
+  // False inside what never shows or is hidden (scripts, styles, templates, navigation, hidden
+  // elements): a topic still finds it, a list of places leaves it out.
+  bool listed = true;
+  // The parser cut the id at a reference to a control character ("a&#1;b" read as "a"): no topic
+  // names it, and a list of places counts it among the ids it cannot show.
+  bool cut = false;
 };
 
 struct PageText {

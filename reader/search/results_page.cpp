@@ -235,6 +235,12 @@ std::string RenderResultsPage(const SearchResults& results, const ResultLinks& l
         TrN("%u page could not be read.", "%u pages could not be read.", results.pages_skipped),
         {std::to_string(results.pages_skipped)});
   }
+  if (results.partial) {
+    html += " ";
+    html += HtmlText(Tr("The manual is larger than the search reads, so part of it was not "
+                        "searched."),
+                     {});
+  }
   if (results.query_shortened) {
     html += " ";
     html += HtmlText(TrN("Only its first word or phrase was searched for.",

@@ -43,6 +43,7 @@ void OnChosen(GSimpleAction*, GVariant*, gpointer data) {
       switch (RouteLink({entry->uri, false, true})) {
         case LinkRoute::Proceed:
         case LinkRoute::OpenInPane:
+          NoteReaderLoad(view, entry->uri.c_str());
           webkit_web_view_load_uri(view, entry->uri.c_str());
           break;
         case LinkRoute::Desktop:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
@@ -39,19 +40,21 @@ std::string Failure(const std::string& uri, const char* why) {
   if (!program && !path) {
     // Translators: %s is the scheme of a link's address, such as "mailto".
     text = scheme != nullptr
-               ? FormatText(Tr("No program on this desktop opens \u201c%s\u201d links."), {scheme})
+               ? FormatText(Tr("No program on this desktop opens \u201c%s\u201d links."),
+                            {EscapeControls(scheme)})
                : Tr("No program on this desktop opens this link.");
   } else if (shown_path != nullptr) {
     // Translators: the first %s is a file's name, the second why its program did not start.
     text = FormatText(Tr("The program for \u201c%s\u201d could not be started: %s"),
-                      {shown_path, why});
+                      {EscapeControls(shown_path), EscapeControls(why)});
   } else if (scheme != nullptr) {
     // Translators: the first %s is a link's scheme ("mailto"), the second why its program did
     // not start.
     text = FormatText(Tr("The program for \u201c%s\u201d links could not be started: %s"),
-                      {scheme, why});
+                      {EscapeControls(scheme), EscapeControls(why)});
   } else {
-    text = FormatText(Tr("The program for this link could not be started: %s"), {why});
+    text =
+        FormatText(Tr("The program for this link could not be started: %s"), {EscapeControls(why)});
   }
   return text;
 }

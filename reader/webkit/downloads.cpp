@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
@@ -152,14 +153,15 @@ class SaveQuestion {
     const GCharPtr name(g_filename_display_basename(path.c_str()));
     const GCharPtr folder_path(g_path_get_dirname(path.c_str()));
     const GCharPtr folder(g_filename_display_basename(folder_path.get()));
-    const GCharPtr question(g_strdup_printf(
-        Tr("A file named \u201c%s\u201d already exists. Do you want to replace it?"), name.get()));
-    const GCharPtr detail(g_strdup_printf(
+    const std::string question =
+        FormatText(Tr("A file named \u201c%s\u201d already exists. Do you want to replace it?"),
+                   {EscapeControls(name.get())});
+    const std::string detail = FormatText(
         Tr("The file already exists in \u201c%s\u201d. Replacing it will overwrite its contents."),
-        folder.get()));
+        {EscapeControls(folder.get())});
     GtkWidget* box = gtk_message_dialog_new(WindowOf(view_), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                            GTK_BUTTONS_NONE, "%s", question.get());
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", detail.get());
+                                            GTK_BUTTONS_NONE, "%s", question.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", detail.c_str());
     gtk_window_set_title(GTK_WINDOW(box), Tr("Replace File"));
     GtkWidget* cancel = gtk_dialog_add_button(GTK_DIALOG(box), Tr("_Cancel"), GTK_RESPONSE_CANCEL);
     gtk_dialog_add_button(GTK_DIALOG(box), Tr("_Replace"), GTK_RESPONSE_ACCEPT);
@@ -194,11 +196,11 @@ class SaveQuestion {
 };
 
 void TellNotSaved(WebKitWebView* view, const std::string& where, const char* why) {
-  ShowReaderMessage(
-      view != nullptr ? GTK_WIDGET(view) : nullptr,
-      where.empty()
-          ? FormatText(Tr("The file could not be saved: %s"), {why})
-          : FormatText(Tr("The file could not be saved as \u201c%s\u201d: %s"), {where, why}));
+  ShowReaderMessage(view != nullptr ? GTK_WIDGET(view) : nullptr,
+                    where.empty()
+                        ? FormatText(Tr("The file could not be saved: %s"), {EscapeControls(why)})
+                        : FormatText(Tr("The file could not be saved as \u201c%s\u201d: %s"),
+                                     {EscapeControls(where), EscapeControls(why)}));
 }
 
 // A copy under way: the view (weakly: it may go first) to tell of a failure, and where to.
@@ -224,12 +226,15 @@ void OnCopied(GObject* source, GAsyncResult* result, gpointer data) {
 gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
   GuardedVoid([&] {
     WebKitWebView* view = webkit_download_get_web_view(download);
-    if (!MayAsk(view, g_object_get_data(G_OBJECT(download), kApprovedKey) != nullptr)) {
+    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    // Asked for by the reader outside the page (the context menu), or by the page within a
+    // gesture WebKit saw; and either way for a fresh gesture of the reader's.
+    const bool approved = g_object_get_data(G_OBJECT(download), kApprovedKey) != nullptr;
+    if ((!approved && !PageGestureFor(view, uri)) || !MayAsk(view, approved)) {
       webkit_download_cancel(download);
       return;
     }
     const std::string folder = DownloadsFolder();
-    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
     const GCharPtr uri_name(
         g_path_get_basename(uri != nullptr && g_str_has_prefix(uri, "data:") ? "" : uri));
     // Kept until the question has its answer.
@@ -273,9 +278,11 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
       // WebKit's network process cannot load the manual's own scheme and would fail with "The
       // URL can't be shown" (a link with a download attribute that a script clicked): the file
       // is copied from the folder instead, as the reader's own click on such a link does.
+      // Only for a link the page clicked within a gesture WebKit saw.
       const std::string manual_uri = uri;
+      WebKitWebView* view = webkit_download_get_web_view(download);
       webkit_download_cancel(download);
-      SaveManualUri(webkit_download_get_web_view(download), manual_uri);
+      if (PageGestureFor(view, manual_uri.c_str())) SaveManualUri(view, manual_uri);
       return;
     }
     g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);

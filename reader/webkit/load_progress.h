@@ -21,7 +21,7 @@ class LoadProgress {
 
  private:
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-  static void OnProgress(GObject* view, GParamSpec* spec, gpointer self);
+  static void OnProgress(GObject* view, GParamSpec* pspec, gpointer self);
   static gboolean OnDelay(gpointer self);
 
   void Build();

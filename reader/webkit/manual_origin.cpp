@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -13,24 +14,28 @@
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
+#include "reader/byte_range.h"
 #include "reader/manual_path.h"
 #include "reader/page_language.h"
 #include "reader/page_network.h"
 #include "reader/regular_file.h"
 #include "reader/webkit/bounded_stream.h"
-#include "reader/webkit/topic_opener.h"
 
 namespace {
 
 constexpr char kOriginKey[] = "manual-viewer-manual-origin";
 
+// The origin a request is answered by, found through its view; null when the view is not known.
+const ManualOrigin* OriginOf(WebKitURISchemeRequest* request) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  return view != nullptr ? ManualOriginOf(webkit_web_view_get_context(view)) : nullptr;
+}
+
 // What the page may reach, on every response of the origin (pages, workers, the viewer's pages):
 // a worker is ruled by the policy of its own script's response. A request whose view is not known
 // gets the closed policy.
 void AddPagePolicy(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
-  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  const ManualOrigin* origin =
-      view != nullptr ? ManualOriginOf(webkit_web_view_get_context(view)) : nullptr;
+  const ManualOrigin* origin = OriginOf(request);
   const std::string policy =
       origin != nullptr ? origin->PagePolicy() : PageContentSecurityPolicy(PageNetwork::kNone);
   soup_message_headers_replace(headers, "Content-Security-Policy", policy.c_str());
@@ -56,21 +61,26 @@ std::string MessagePage(const std::string& plain_title, const std::string& text,
          title + "</h1>\n<p>" + text + "</p>" + more + "</body></html>\n";
 }
 
-// The way back from a page that is missing: the manual's start page.
-std::string StartPageLink() {
-  return "\n<p><a id=\"start-page\" href=\"" + ManualUriForPath(kTopicStartPage) + "\">" +
+// The way back from a page that is missing: the manual's start page, in the reader's language.
+std::string StartPageLink(std::string_view start_page) {
+  return "\n<p><a id=\"start-page\" href=\"" + ManualUriForPath(start_page) + "\">" +
          ShownPath(Tr("Go to the start page")) + "</a></p>";
 }
 
+std::string StartPageFor(WebKitURISchemeRequest* request) {
+  const ManualOrigin* origin = OriginOf(request);
+  return origin != nullptr ? origin->GetManual().StartPage() : std::string(kHelpPage);
+}
+
 // A topic that names nothing in the manual, or leads out of it: named as it was given.
-ViewerPage TopicNotFoundPage(std::string_view query) {
+ViewerPage TopicNotFoundPage(std::string_view query, std::string_view start_page) {
   GCharPtr topic(g_uri_unescape_string(std::string(query).c_str(), nullptr));
   ViewerPage page;
   page.body =
       MessagePage(Tr("Not found"),
                   FormatText(ShownPath(Tr("This manual has no page or place \u201c%s\u201d.")),
                              {ShownPath(topic ? topic.get() : "")}),
-                  StartPageLink());
+                  StartPageLink(start_page));
   page.status = SOUP_STATUS_NOT_FOUND;
   return page;
 }
@@ -97,7 +107,7 @@ void FinishNotFound(WebKitURISchemeRequest* request, std::string_view path) {
       MessagePage(Tr("Not found"),
                   FormatText(ShownPath(Tr("This manual has no page or file \u201c%s\u201d.")),
                              {ShownPath(path)}),
-                  StartPageLink()));
+                  StartPageLink(StartPageFor(request))));
 }
 
 void FinishUnreadable(WebKitURISchemeRequest* request, std::string_view path) {
@@ -179,21 +189,26 @@ void ServeFile(WebKitURISchemeRequest* request, const std::string& file,
   GObjectPtr<GInputStream> body(G_INPUT_STREAM(g_object_ref(stream.get())));
   const int fd = g_unix_input_stream_get_fd(G_UNIX_INPUT_STREAM(stream.get()));
 
-  // One byte range (audio and video seek with these) is answered with that range; several, or
-  // one that cannot be met, get the whole file, which HTTP allows.
+  // A range is answered as a web server answers it (byte_range.h): one that can be met with that
+  // part (audio and video seek with these), one that starts past the end with 416 and the size.
   SoupMessageHeaders* request_headers = webkit_uri_scheme_request_get_http_headers(request);
-  SoupRange* ranges = nullptr;
-  int count = 0;
-  if (request_headers != nullptr && size > 0 &&
-      soup_message_headers_get_ranges(request_headers, size, &ranges, &count)) {
-    if (count == 1 && ranges[0].start <= ranges[0].end && ranges[0].end < size &&
-        ::lseek(fd, static_cast<off_t>(ranges[0].start), SEEK_SET) == ranges[0].start) {
-      length = ranges[0].end - ranges[0].start + 1;
-      status = SOUP_STATUS_PARTIAL_CONTENT;
-      soup_message_headers_set_content_range(headers, ranges[0].start, ranges[0].end, size);
-      body.reset(NewBoundedInputStream(G_INPUT_STREAM(stream.get()), length));
-    }
-    soup_message_headers_free_ranges(request_headers, ranges);
+  const char* range_header =
+      request_headers != nullptr ? soup_message_headers_get_one(request_headers, "Range") : nullptr;
+  const ByteRangeAnswer range = AnswerByteRange(range_header != nullptr ? range_header : "",
+                                                static_cast<std::uint64_t>(size));
+  if (range.kind == ByteRangeAnswer::Kind::Part &&
+      ::lseek(fd, static_cast<off_t>(range.first), SEEK_SET) == static_cast<off_t>(range.first)) {
+    length = static_cast<goffset>(range.last - range.first + 1);
+    status = SOUP_STATUS_PARTIAL_CONTENT;
+    soup_message_headers_set_content_range(headers, static_cast<goffset>(range.first),
+                                           static_cast<goffset>(range.last), size);
+    body.reset(NewBoundedInputStream(G_INPUT_STREAM(stream.get()), length));
+  } else if (range.kind == ByteRangeAnswer::Kind::Unsatisfiable) {
+    length = 0;
+    status = SOUP_STATUS_REQUESTED_RANGE_NOT_SATISFIABLE;
+    const GCharPtr whole(g_strdup_printf("bytes */%" G_GINT64_FORMAT, static_cast<gint64>(size)));
+    soup_message_headers_replace(headers, "Content-Range", whole.get());
+    body.reset(g_memory_input_stream_new());
   }
 
   GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(body.get(), length));
@@ -310,12 +325,13 @@ void ManualOrigin::Serve(WebKitURISchemeRequest* request) const {
   }
 }
 
-void AttachManualOrigin(WebKitWebContext* context, std::string root) {
-  auto* origin = new ManualOrigin(std::move(root));
+void AttachManualOrigin(WebKitWebContext* context, std::shared_ptr<const Manual> manual) {
+  auto* origin = new ManualOrigin(std::move(manual));
   g_object_set_data(G_OBJECT(context), kOriginKey, origin);
-  origin->AddViewerPage("topic", [](const ViewerPageRequest& request, ViewerPageReply& reply) {
-    reply.Finish(TopicNotFoundPage(request.query));
-  });
+  origin->AddViewerPage(
+      "not-found", [origin](const ViewerPageRequest& request, ViewerPageReply& reply) {
+        reply.Finish(TopicNotFoundPage(request.query, origin->GetManual().StartPage()));
+      });
   const std::string scheme(kManualScheme);
   webkit_web_context_register_uri_scheme(
       context, scheme.c_str(),

@@ -9,10 +9,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/core/glib_ptr.h"
+#include "reader/manual.h"
 #include "reader/page_network.h"
 
 // A request for a page the viewer makes itself: manual-viewer://viewer/<name>?<query>.
@@ -56,10 +58,14 @@ using ViewerPageSource = std::function<void(const ViewerPageRequest&, ViewerPage
 
 class ManualOrigin {
  public:
-  // `root`: the folder to serve, absolute, without a final "/".
-  explicit ManualOrigin(std::string root) : root_(std::move(root)) {}
+  // Serves the manual's whole Help folder.
+  explicit ManualOrigin(std::shared_ptr<const Manual> manual)
+      : manual_(std::move(manual)), root_(manual_->Folder()) {}
 
+  // The folder served, absolute, without a final "/".
   const std::string& Root() const { return root_; }
+  const Manual& GetManual() const { return *manual_; }
+  const std::shared_ptr<const Manual>& SharedManual() const { return manual_; }
   // The Content-Security-Policy of every response (page_network.h); closed until set.
   const std::string& PagePolicy() const { return page_policy_; }
   void SetPagePolicy(std::string policy) { page_policy_ = std::move(policy); }
@@ -76,14 +82,14 @@ class ManualOrigin {
   void Serve(WebKitURISchemeRequest* request) const;
 
  private:
+  std::shared_ptr<const Manual> manual_;
   std::string root_;
   std::string page_policy_ = PageContentSecurityPolicy(PageNetwork::kNone);
   std::map<std::string, ViewerPageSource, std::less<>> pages_;
 };
 
-// Serves the manual's folder `root` (absolute, without a final "/"; whoever starts the program
-// chooses it) from the context, for the context's lifetime; call before the context's first web
-// view exists.
-void AttachManualOrigin(WebKitWebContext* context, std::string root);
+// Serves the manual's Help folder (whoever starts the program makes the manual) from the context,
+// for the context's lifetime; call before the context's first web view exists.
+void AttachManualOrigin(WebKitWebContext* context, std::shared_ptr<const Manual> manual);
 // The context's origin, or null when it has none.
 ManualOrigin* ManualOriginOf(WebKitWebContext* context);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <deque>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -12,9 +13,10 @@
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
+#include "reader/manual.h"
 #include "reader/manual_path.h"
 #include "reader/search/results_page.h"
-#include "reader/search/search_worker.h"
+#include "reader/search/shared_index.h"
 #include "reader/webkit/find_bar.h"
 #include "reader/webkit/manual_origin.h"
 
@@ -113,29 +115,28 @@ struct ManualSearch::State {
 
   WebKitWebView* view;
   FindBar& bar;
-  std::string root;
-  std::unique_ptr<search::SearchWorker> worker;  // made at the first search
-  std::deque<Shown> shown;                       // the latest first
-  Ask latest;                                    // what the pane is to show next
+  // The manual, whose one index of its pages in the reader's language the search asks.
+  std::shared_ptr<const Manual> manual;
+  std::deque<Shown> shown;  // the latest first
+  Ask latest;               // what the pane is to show next
   // Requests for results pages that wait for their search; dropped with the state, they end.
   std::map<Ask, std::vector<ViewerPageReply>> waiting;
   std::size_t waiting_replies = 0;
 
-  State(WebKitWebView* v, FindBar& b, std::string folder)
-      : view(v), bar(b), root(std::move(folder)) {}
+  State(WebKitWebView* v, FindBar& b, std::shared_ptr<const Manual> m)
+      : view(v), bar(b), manual(std::move(m)) {}
 
-  search::SearchWorker& Worker() {
-    if (!worker) worker = std::make_unique<search::SearchWorker>(root);
-    return *worker;
-  }
+  search::SharedIndex& Worker() { return manual->Index(); }
 
   const Shown& Keep(const Ask& ask, const search::SearchResults& results) {
     Shown page;
     page.ask = ask;
     page.count = results.total;
     const search::ResultLinks links{[&](const search::SearchHit& hit) {
-                                      page.find_text.emplace(hit.path, hit.excerpt.first_match);
-                                      return ManualUriForPath(hit.path);
+                                      // The hit's path is within the language's folder.
+                                      const std::string path = manual->PathInFolder(hit.path);
+                                      page.find_text.emplace(path, hit.excerpt.first_match);
+                                      return ManualUriForPath(path);
                                     },
                                     [&](std::size_t from) {
                                       return ResultsUri({ask.query, from});
@@ -163,7 +164,7 @@ struct ManualSearch::State {
   // Searches on the worker; the results come back to the main thread.
   void Search(const Ask& ask, const std::shared_ptr<State>& self, bool for_reader) {
     std::weak_ptr<State> weak = self;
-    search::SearchWorker::Progress progress;
+    search::SharedIndex::Progress progress;
     if (for_reader)
       progress = [weak](std::size_t done, std::size_t total) {
         OnMainThread([weak, done, total] {
@@ -220,7 +221,7 @@ struct ManualSearch::State {
 ManualSearch::ManualSearch(WebKitWebView* view, FindBar& bar) {
   ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
   if (origin == nullptr) return;
-  state_ = std::make_shared<State>(view, bar, origin->Root());
+  state_ = std::make_shared<State>(view, bar, origin->SharedManual());
   std::weak_ptr<State> weak = state_;
   origin->AddViewerPage(kResultsPage,
                         [weak](const ViewerPageRequest& request, ViewerPageReply& reply) {

@@ -1,15 +1,34 @@
 #include "reader/webkit/reader_gestures.h"
 
+#include <string>
+#include <string_view>
+
+#include "platform/gtk/callback_guard.h"
 #include "reader/gesture_gate.h"
+#include "reader/webkit/page_scripts.h"
+#include "reader/webkit/world_script.h"
 
 namespace {
 
-constexpr char kGateKey[] = "manual-viewer-gestures";
+constexpr char kGesturesKey[] = "manual-viewer-gestures";
+constexpr char kActivationHandler[] = "manualViewerActivation";
 
-GestureGate* GateOf(WebKitWebView* view) {
-  return view != nullptr ? static_cast<GestureGate*>(g_object_get_data(G_OBJECT(view), kGateKey))
+struct Gestures {
+  GestureGate gate;
+  // The page's latest navigation: where to, with WebKit's flag or not, and when.
+  std::string navigation;
+  bool navigation_gesture = false;
+  gint64 navigation_at = 0;
+  // Where the viewer is about to load for the reader.
+  std::string reader_load;
+};
+
+Gestures* GesturesOf(WebKitWebView* view) {
+  return view != nullptr ? static_cast<Gestures*>(g_object_get_data(G_OBJECT(view), kGesturesKey))
                          : nullptr;
 }
+
+std::string_view WithoutFragment(std::string_view uri) { return uri.substr(0, uri.find('#')); }
 
 // Noted and passed on: the press goes to the page and the reader's keys as before.
 gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
@@ -22,21 +41,48 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
   return FALSE;
 }
 
+void OnActivation(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer view) {
+  GuardedVoid([&] { NoteReaderGesture(WEBKIT_WEB_VIEW(view)); });
+}
+
 }  // namespace
 
 void WatchReaderGestures(WebKitWebView* view) {
-  if (GateOf(view) != nullptr) return;
-  g_object_set_data_full(G_OBJECT(view), kGateKey, new GestureGate(),
-                         [](gpointer gate) { delete static_cast<GestureGate*>(gate); });
+  if (GesturesOf(view) != nullptr) return;
+  g_object_set_data_full(G_OBJECT(view), kGesturesKey, new Gestures(),
+                         [](gpointer gestures) { delete static_cast<Gestures*>(gestures); });
   g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
+  AddWorldScript(view, PageScript(page_script::kReaderActivation).data());
+  ListenToWorldScript(view, kActivationHandler, &OnActivation);
 }
 
 void NoteReaderGesture(WebKitWebView* view) {
-  if (GestureGate* gate = GateOf(view)) gate->Note(g_get_monotonic_time());
+  if (Gestures* gestures = GesturesOf(view)) gestures->gate.Note(g_get_monotonic_time());
 }
 
 bool TakeReaderGesture(WebKitWebView* view) {
-  GestureGate* gate = GateOf(view);
-  return gate != nullptr && gate->Take(g_get_monotonic_time());
+  Gestures* gestures = GesturesOf(view);
+  return gestures != nullptr && gestures->gate.Take(g_get_monotonic_time());
+}
+
+void NotePageNavigation(WebKitWebView* view, const char* uri, bool user_gesture) {
+  Gestures* gestures = GesturesOf(view);
+  if (gestures == nullptr || uri == nullptr) return;
+  gestures->navigation = WithoutFragment(uri);
+  gestures->navigation_gesture = user_gesture || gestures->navigation == gestures->reader_load;
+  gestures->reader_load.clear();
+  gestures->navigation_at = g_get_monotonic_time();
+}
+
+void NoteReaderLoad(WebKitWebView* view, const char* uri) {
+  if (Gestures* gestures = GesturesOf(view); gestures != nullptr && uri != nullptr)
+    gestures->reader_load = WithoutFragment(uri);
+}
+
+bool PageGestureFor(WebKitWebView* view, const char* uri) {
+  const Gestures* gestures = GesturesOf(view);
+  if (gestures == nullptr || uri == nullptr || !gestures->navigation_gesture) return false;
+  const gint64 age = g_get_monotonic_time() - gestures->navigation_at;
+  return age >= 0 && age <= GestureGate::kLifetime && gestures->navigation == WithoutFragment(uri);
 }

@@ -158,10 +158,13 @@ bool ReaderPolicy::Route(WebKitNavigationAction* action, bool new_window) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri == nullptr) return false;
   search_.NoteNavigation(uri);
-  switch (RouteLink({uri, new_window, webkit_navigation_action_is_user_gesture(action) != 0})) {
+  const bool user_gesture = webkit_navigation_action_is_user_gesture(action) != 0;
+  NotePageNavigation(view_, uri, user_gesture);
+  switch (RouteLink({uri, new_window, user_gesture})) {
     case LinkRoute::Proceed:
       return false;
     case LinkRoute::OpenInPane:
+      if (user_gesture) NoteReaderLoad(view_, uri);
       webkit_web_view_load_uri(view_, uri);
       return true;
     case LinkRoute::Desktop:
@@ -186,6 +189,11 @@ bool ReaderPolicy::Save(WebKitResponsePolicyDecision* decision) {
   // copied from the folder; anything else (a script's blob, a data: URI) WebKit downloads.
   const char* uri =
       webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(decision));
+  // Only for a navigation the page made within a gesture of the reader's (reader_gestures.h).
+  if (!PageGestureFor(view_, uri)) {
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    return true;
+  }
   const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view_));
   const std::string file = origin != nullptr && uri != nullptr ? origin->FileFor(uri) : "";
   if (file.empty()) {
@@ -334,14 +342,9 @@ gboolean OnPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer self)
 
 }  // namespace
 
-bool ReaderTakesWindowKey(GtkWidget* surface, const GdkEventKey& event) {
-  if (!GTK_IS_CONTAINER(surface)) return false;
-  const GListPtr children(gtk_container_get_children(GTK_CONTAINER(surface)));
-  ReaderPolicy* policy = nullptr;
-  for (GList* child = children.get(); child != nullptr && policy == nullptr; child = child->next) {
-    policy = static_cast<ReaderPolicy*>(g_object_get_data(G_OBJECT(child->data), kPolicyKey));
-  }
-  return policy != nullptr && policy->TakeWindowKey(surface, event);
+bool ReaderTakesWindowKey(WebKitWebView* view, const GdkEventKey& event) {
+  auto* policy = static_cast<ReaderPolicy*>(g_object_get_data(G_OBJECT(view), kPolicyKey));
+  return policy != nullptr && policy->TakeWindowKey(GTK_WIDGET(view), event);
 }
 
 void PlaceReaderPane(WebKitWebView* view, const GtkAllocation& pane) {

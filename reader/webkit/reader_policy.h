@@ -14,8 +14,8 @@ void AttachReaderPolicy(WebKitWebView* view);
 // A key that reaches the window while the window itself holds the focus, offered to the reader
 // before the window's own key handling: the reading keys scroll the page, Tab and F6 move the
 // focus into it, Escape closes an open find bar, and the reader's shortcuts work as in the page.
-// `surface` is the window's surface the view sits on; true when the reader took the key.
-bool ReaderTakesWindowKey(GtkWidget* surface, const GdkEventKey& event);
+// `view` is the window's view; true when the reader took the key.
+bool ReaderTakesWindowKey(WebKitWebView* view, const GdkEventKey& event);
 
 // Places the manual pane: the page, with the find bar below it while that is open.
 void PlaceReaderPane(WebKitWebView* view, const GtkAllocation& pane);

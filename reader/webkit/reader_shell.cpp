@@ -1,9 +1,6 @@
 #include "reader/webkit/reader_shell.h"
 
-#include <optional>
-
 #include "reader/page_network.h"
-#include "reader/topic.h"
 #include "reader/webkit/manual_origin.h"
 #include "reader/webkit/reader_policy.h"
 #include "reader/webkit/single_instance.h"
@@ -13,8 +10,8 @@ namespace {
 
 class ReaderShell final : public BrowserShell {
  public:
-  ReaderShell(PageNetwork network, std::string manual_folder)
-      : network_(network), manual_folder_(std::move(manual_folder)) {}
+  ReaderShell(PageNetwork network, std::shared_ptr<const Manual> manual)
+      : network_(network), manual_(std::move(manual)) {}
 
   // The origin's responses carry the same policy; this one rules what a view shows that does not
   // come from the origin.
@@ -23,7 +20,7 @@ class ReaderShell final : public BrowserShell {
   void AttachToContext(WebKitWebContext* context) override {
     // The manual is served from an origin of its own, so that its pages may read their own
     // files and nothing else; its scheme must be known before the first web view.
-    AttachManualOrigin(context, manual_folder_);
+    AttachManualOrigin(context, manual_);
     ManualOriginOf(context)->SetPagePolicy(PageContentSecurityPolicy(network_));
   }
 
@@ -35,31 +32,33 @@ class ReaderShell final : public BrowserShell {
   }
 
   void Navigate(WebKitWebView* view, const std::string& location) override {
-    if (const std::optional<std::string> topic = TopicOfRequest(location)) {
-      OpenTopic(view, *topic);
-    } else {
-      // A file of the manual is shown through the manual's own origin.
-      const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
-      webkit_web_view_load_uri(
-          view, origin != nullptr ? origin->BrowserUri(location).c_str() : location.c_str());
-    }
+    // A file of the manual is shown through the manual's own origin.
+    const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
+    webkit_web_view_load_uri(
+        view, origin != nullptr ? origin->BrowserUri(location).c_str() : location.c_str());
     // Showing the manual, the pane takes the topics later launches hand over.
+    OfferTopicPane(view);
+  }
+
+  void OpenTopic(WebKitWebView* view, const std::string& topic) override {
+    ::OpenTopic(view, topic);
     OfferTopicPane(view);
   }
 
   void DetachFromView(WebKitWebView* view) override { WithdrawTopicPane(view); }
 
-  bool TakesWindowKey(GtkWidget* surface, const GdkEventKey& event) override {
-    return ReaderTakesWindowKey(surface, event);
+  bool TakesWindowKey(WebKitWebView* view, const GdkEventKey& event) override {
+    return ReaderTakesWindowKey(view, event);
   }
 
  private:
   PageNetwork network_;
-  std::string manual_folder_;
+  std::shared_ptr<const Manual> manual_;
 };
 
 }  // namespace
 
-std::shared_ptr<BrowserShell> MakeReaderShell(PageNetwork network, std::string manual_folder) {
-  return std::make_shared<ReaderShell>(network, std::move(manual_folder));
+std::shared_ptr<BrowserShell> MakeReaderShell(PageNetwork network,
+                                              std::shared_ptr<const Manual> manual) {
+  return std::make_shared<ReaderShell>(network, std::move(manual));
 }

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "platform/gtk/browser_shell.h"
+#include "reader/manual.h"
 #include "reader/page_network.h"
 
-// `network`: what the manual's pages may reach (page_network.h); `manual_folder`: the folder the
-// manual's origin serves (absolute, without a final "/").
-std::shared_ptr<BrowserShell> MakeReaderShell(PageNetwork network, std::string manual_folder);
+// `network`: what the manual's pages may reach (page_network.h); `manual`: the manual its origin
+// serves and its topics and search read.
+std::shared_ptr<BrowserShell> MakeReaderShell(PageNetwork network,
+                                              std::shared_ptr<const Manual> manual);

@@ -3,18 +3,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#ifdef GDK_WINDOWING_X11
-#include <gdk/gdkx.h>
-#endif
-#ifdef GDK_WINDOWING_WAYLAND
-#include <gdk/gdkwayland.h>
-#endif
-
-#include <cstdlib>
-
 #include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/gtk_backend.h"
+#include "platform/gtk/window_activation.h"
 #include "reader/topic.h"
 #include "reader/webkit/topic_opener.h"
 
@@ -49,8 +41,10 @@ GVariant* PlatformData() {
   g_variant_builder_init(&data, G_VARIANT_TYPE_VARDICT);
   if (const char* id = g_getenv("DESKTOP_STARTUP_ID"); id != nullptr && *id != '\0')
     g_variant_builder_add(&data, "{sv}", kStartupIdKey, g_variant_new_string(id));
-  if (const char* token = g_getenv("XDG_ACTIVATION_TOKEN"); token != nullptr && *token != '\0')
-    g_variant_builder_add(&data, "{sv}", kTokenKey, g_variant_new_string(token));
+  // Which of the two a startup id is depends on the display the running viewer has, which this
+  // launch never opens; that viewer takes the one its display uses.
+  if (const std::string token = ActivationTokenOfEnvironment(); !token.empty())
+    g_variant_builder_add(&data, "{sv}", kTokenKey, g_variant_new_string(token.c_str()));
   return g_variant_builder_end(&data);
 }
 
@@ -85,7 +79,7 @@ struct Service {
   std::string id;
   WebKitWebView* pane = nullptr;
   GObjectPtr<GApplication> app;
-  std::string startup_id, token;  // of the request being handled
+  ActivationRequest request;  // of the request being handled
 };
 
 Service& TheService() {
@@ -98,11 +92,11 @@ GApplicationClass* parent_class = nullptr;
 void BeforeEmit(GApplication* app, GVariant* platform_data) {
   parent_class->before_emit(app, platform_data);
   Service& service = TheService();
-  service.startup_id.clear();
-  service.token.clear();
+  service.request = {};
   const char* text = nullptr;
-  if (g_variant_lookup(platform_data, kStartupIdKey, "&s", &text)) service.startup_id = text;
-  if (g_variant_lookup(platform_data, kTokenKey, "&s", &text)) service.token = text;
+  if (g_variant_lookup(platform_data, kStartupIdKey, "&s", &text))
+    service.request.startup_id = text;
+  if (g_variant_lookup(platform_data, kTokenKey, "&s", &text)) service.request.token = text;
 }
 
 void ClassInit(gpointer klass, gpointer) {
@@ -120,37 +114,11 @@ GType ServiceType() {
   return type;
 }
 
-// The X server time in a startup-notification id ("..._TIME12345"), which tells the window
-// manager when the reader asked for the window.
-guint32 TimeOfStartupId(const std::string& id) {
-  const std::size_t at = id.rfind("_TIME");
-  if (at == std::string::npos) return GDK_CURRENT_TIME;
-  return static_cast<guint32>(std::strtoul(id.c_str() + at + 5, nullptr, 10));
-}
-
 void BringPaneToFront() {
   Service& service = TheService();
   if (service.pane == nullptr) return;
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(service.pane));
-  if (!GTK_IS_WINDOW(top)) return;
-  GdkDisplay* display = gtk_widget_get_display(top);
-  guint32 time = GDK_CURRENT_TIME;
-#ifdef GDK_WINDOWING_X11
-  if (GDK_IS_X11_DISPLAY(display) && !service.startup_id.empty()) {
-    gdk_x11_display_set_startup_notification_id(display, service.startup_id.c_str());
-    time = TimeOfStartupId(service.startup_id);
-  }
-#endif
-#ifdef GDK_WINDOWING_WAYLAND
-  if (GDK_IS_WAYLAND_DISPLAY(display) && !service.token.empty())
-    gdk_wayland_display_set_startup_notification_id(display, service.token.c_str());
-#endif
-  gtk_window_present_with_time(GTK_WINDOW(top), time);
-#ifdef GDK_WINDOWING_X11
-  // The launcher's busy cursor for the launch ends: its window is this one.
-  if (GDK_IS_X11_DISPLAY(display) && !service.startup_id.empty())
-    gdk_notify_startup_complete_with_id(service.startup_id.c_str());
-#endif
+  if (GTK_IS_WINDOW(top)) ActivateForRequest(GTK_WINDOW(top), service.request);
 }
 
 void OnOpen(GApplication*, GFile** files, gint count, gchar*, gpointer) {
@@ -160,8 +128,8 @@ void OnOpen(GApplication*, GFile** files, gint count, gchar*, gpointer) {
     // Several at once: the last is the one left on view.
     const GCharPtr uri(g_file_get_uri(files[count - 1]));
     const std::string text = uri != nullptr ? uri.get() : "";
-    // A URL of the origin is itself a topic; a topic's request carries the one it was given.
-    OpenTopic(service.pane, TopicOfRequest(text).value_or(text));
+    // A URL of the origin is itself a topic; a launch's hand-over carries the one it was given.
+    OpenTopic(service.pane, TopicOfHandOver(text).value_or(text));
     BringPaneToFront();
   });
 }
@@ -223,17 +191,12 @@ void WithdrawTopicPane(WebKitWebView* view) {
   service.app.reset();
 }
 
-std::string ManualInstanceOf(const GtkBackendOptions& options, const std::string& manual_folder) {
-  if (options.applicationId.empty()) return {};
-  return ManualInstanceId(options.applicationId, manual_folder);
-}
-
-bool HandTopicToRunningViewer(const GtkBackendOptions& options, const std::string& manual_folder,
+bool HandTopicToRunningViewer(const GtkBackendOptions& options, const Manual& manual,
                               const std::string& topic) {
   // How long a launch waits for the running viewer to take its topic before it opens a window of
   // its own: a viewer that answers does so in milliseconds.
   constexpr int kHandOverTimeoutMs = 2000;
   PrepareForSessionBus(options);
-  return HandOverToRunningViewer(ManualInstanceOf(options, manual_folder), TopicRequestUri(topic),
+  return HandOverToRunningViewer(manual.BusName(options.applicationId), TopicHandOverUri(topic),
                                  kHandOverTimeoutMs);
 }

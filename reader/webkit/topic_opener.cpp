@@ -1,60 +1,56 @@
 #include "reader/webkit/topic_opener.h"
 
-#include <exception>
 #include <memory>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/glib_ptr.h"
 #include "platform/core/translate.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/program_name.h"
+#include "reader/manual.h"
 #include "reader/manual_path.h"
-#include "reader/search/manual_index.h"
-#include "reader/search/topic_list.h"
 #include "reader/topic.h"
+#include "reader/topic_pages.h"
 #include "reader/webkit/manual_origin.h"
 
 namespace {
 
-// A bare fragment's look-up, from the window's thread to a worker and back.
+// A bare fragment's look-up, from the window's thread to the manual's index and back.
 struct FragmentLookup {
   GWeakRef view;
-  std::string topic, fragment, root;
-  std::string page;  // the worker's answer: the path of the page that holds the id, or empty
+  std::string topic, fragment;
   FragmentLookup() { g_weak_ref_init(&view, nullptr); }
   ~FragmentLookup() { g_weak_ref_clear(&view); }
   FragmentLookup(const FragmentLookup&) = delete;
   FragmentLookup& operator=(const FragmentLookup&) = delete;
 };
 
-void LookUp(GTask* task, gpointer, gpointer data, GCancellable*) {
-  auto* lookup = static_cast<FragmentLookup*>(data);
-  try {
-    search::ManualIndex index(lookup->root);
-    index.Refresh();
-    lookup->page =
-        ChoosePageForFragment(search::PagesHoldingId(index, lookup->fragment), kTopicStartPage);
-  } catch (const std::exception& e) {
-    g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d: %s\n", g_get_prgname(),
-               lookup->topic.c_str(), e.what());
-  } catch (...) {
-    g_printerr("%s: the manual's pages could not be read for \u201c%s\u201d\n", g_get_prgname(),
-               lookup->topic.c_str());
-  }
-  g_task_return_boolean(task, TRUE);
-}
-
-void LookedUp(GObject*, GAsyncResult* result, gpointer) {
-  GuardedVoid([&] {
-    auto* lookup = static_cast<FragmentLookup*>(g_task_get_task_data(G_TASK(result)));
-    // The pane may have gone with its window while the pages were read.
-    const GObjectPtr<WebKitWebView> view(
-        static_cast<WebKitWebView*>(g_weak_ref_get(&lookup->view)));
-    if (view == nullptr) return;
-    webkit_web_view_load_uri(view.get(),
-                             lookup->page.empty()
-                                 ? TopicRequestUri(lookup->topic).c_str()
-                                 : ManualUriAtFragment(lookup->page, lookup->fragment).c_str());
-  });
+// Shows the page that holds the id (a path within the Help folder), or the not-found page when
+// it is empty; on the window's thread, at its next turn.
+void Show(std::shared_ptr<FragmentLookup> lookup, std::string page) {
+  struct Shown {
+    std::shared_ptr<FragmentLookup> lookup;
+    std::string page;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        GuardedVoid([&] {
+          const auto* shown = static_cast<Shown*>(data);
+          const FragmentLookup& lookup = *shown->lookup;
+          // The pane may have gone with its window while the pages were read.
+          const GObjectPtr<WebKitWebView> view(
+              static_cast<WebKitWebView*>(g_weak_ref_get(&shown->lookup->view)));
+          if (view == nullptr) return;
+          webkit_web_view_load_uri(view.get(),
+                                   shown->page.empty()
+                                       ? TopicNotFoundUri(lookup.topic).c_str()
+                                       : ManualUriAtFragment(shown->page, lookup.fragment).c_str());
+        });
+        return G_SOURCE_REMOVE;
+      },
+      new Shown{std::move(lookup), std::move(page)},
+      +[](gpointer data) { delete static_cast<Shown*>(data); });
 }
 
 bool FileIsThere(const std::string& root, const TopicTarget& target) {
@@ -67,19 +63,28 @@ bool FileIsThere(const std::string& root, const TopicTarget& target) {
   return found.kind == ManualFile::Kind::File || found.kind == ManualFile::Kind::Redirect;
 }
 
+// The URL a page topic loads: the page in the reader's language when that has it, else the
+// root's; empty when neither has it.
+std::string PageUri(const Manual& manual, const TopicTarget& target) {
+  if (!manual.Language().empty()) {
+    const TopicTarget in_language = TopicInFolder(target, manual.Language());
+    if (FileIsThere(manual.Folder(), in_language)) return in_language.uri;
+  }
+  return FileIsThere(manual.Folder(), target) ? target.uri : std::string();
+}
+
 }  // namespace
 
 void ReportRefusedTopic(const std::string& topic, const TopicTarget& target) {
   // The catalogue's pattern is filled by FormatText, never handed to printf.
   g_printerr("%s", FormatText(Tr("%s: the topic \u201c%s\u201d is not shown: %s.\n"),
-                              {ProgramName(), topic, target.reason})
+                              {ProgramName(), EscapeControls(topic), target.reason})
                        .c_str());
 }
 
 void OpenTopic(WebKitWebView* view, const std::string& topic) {
   const ManualOrigin* origin = ManualOriginOf(webkit_web_view_get_context(view));
-  // The topic's own request is answered with the not-found page that names it.
-  const std::string not_found = TopicRequestUri(topic);
+  const std::string not_found = TopicNotFoundUri(topic);
   const TopicTarget target = ParseTopic(topic);
   if (origin == nullptr) {
     webkit_web_view_load_uri(view, not_found.c_str());
@@ -90,21 +95,19 @@ void OpenTopic(WebKitWebView* view, const std::string& topic) {
       ReportRefusedTopic(topic, target);
       webkit_web_view_load_uri(view, not_found.c_str());
       return;
-    case TopicTarget::Kind::Page:
-      webkit_web_view_load_uri(
-          view, FileIsThere(origin->Root(), target) ? target.uri.c_str() : not_found.c_str());
+    case TopicTarget::Kind::Page: {
+      const std::string uri = PageUri(origin->GetManual(), target);
+      webkit_web_view_load_uri(view, uri.empty() ? not_found.c_str() : uri.c_str());
       return;
+    }
     case TopicTarget::Kind::Fragment: {
-      auto lookup = std::make_unique<FragmentLookup>();
+      auto lookup = std::make_shared<FragmentLookup>();
       g_weak_ref_set(&lookup->view, view);
       lookup->topic = topic;
       lookup->fragment = target.fragment;
-      lookup->root = origin->Root();
-      // The task keeps itself while its thread runs.
-      const GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, LookedUp, nullptr));
-      g_task_set_task_data(task.get(), lookup.release(),
-                           [](gpointer data) { delete static_cast<FragmentLookup*>(data); });
-      g_task_run_in_thread(task.get(), LookUp);
+      // Looked up in the manual's one index, on its thread; shown back on this one.
+      FindPageHoldingId(origin->SharedManual(), target.fragment,
+                        [lookup](std::string page) { Show(lookup, std::move(page)); });
       return;
     }
   }

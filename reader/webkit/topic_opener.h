@@ -1,15 +1,14 @@
 // Shows a topic in the manual pane: the page it names, scrolled to its fragment, or the origin's
 // not-found page naming it. The rules are topic.h's; the look-ups they leave (whether the file is
-// there, which page holds an id) are made here. A bare "#fragment" reads every page into an index
-// on a thread of its own, so the window never waits for a large manual.
+// there, which page holds an id) are made here, in the manual's folder of the reader's language
+// first and in its root for what that lacks (reader/manual.h). A bare "#fragment" is looked up in
+// the manual's one index, on its thread, so the window never waits for a large manual and a
+// manual is read once a process, whatever the number of topics.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <string>
-
-// The start page within the folder, which a bare "#fragment" prefers.
-inline constexpr char kTopicStartPage[] = "Help.html";
 
 void OpenTopic(WebKitWebView* view, const std::string& topic);
 

@@ -8,6 +8,8 @@ session has a bus of its own.
     atspi_probe.py tree PID          the tree of every top-level object of process PID
     atspi_probe.py geometry PID      the same tree with each object's place on the screen
     atspi_probe.py press PID NAME    does the first action of the first object named NAME
+    atspi_probe.py frames            every program's top-level windows: its process id and name,
+                                     each window's role, name and whether it is the active one
 """
 
 import json
@@ -99,7 +101,31 @@ def find(accessible, name):
     return None
 
 
+def frames():
+    desktop = pyatspi.Registry.getDesktop(0)
+    found = []
+    for index in range(desktop.childCount):
+        try:
+            app = desktop.getChildAtIndex(index)
+            if app is None:
+                continue
+            pid, name = app.get_process_id(), app.name or ""
+            for child in range(app.childCount):
+                frame = app.getChildAtIndex(child)
+                if frame is not None:
+                    found.append({"pid": pid, "application": name, "role": frame.getRoleName(),
+                                  "name": frame.name or "",
+                                  "active": frame.getState().contains(pyatspi.STATE_ACTIVE)})
+        except Exception:
+            # A program that went while it was read.
+            continue
+    return found
+
+
 def main():
+    if sys.argv[1] == "frames":
+        print(json.dumps(frames()))
+        return
     command, pid = sys.argv[1], int(sys.argv[2])
     app = application(pid)
     if app is None:

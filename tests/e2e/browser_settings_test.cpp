@@ -11,6 +11,7 @@
 #include "platform/gtk/executable_path.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/gtk/rendering_choices.h"
+#include "reader/manual.h"
 #include "reader/webkit/reader_shell.h"
 #include "window/Unit1.h"
 
@@ -96,7 +97,9 @@ int main(int argc, char** argv) {
       &argc, &argv,
       {.programName = "manual-viewer",
        .applicationId = {},
-       .browserShell = MakeReaderShell(PageNetwork::kNone, HelpFolderBesideExecutable())});
+       .browserShell = MakeReaderShell(PageNetwork::kNone,
+                                       std::make_shared<const Manual>(Manual::BesideExecutable(
+                                           ReadExecutablePath(), ReaderLanguages())))});
   const int result = RUN_ALL_TESTS();
   backend.reset();
   return result;

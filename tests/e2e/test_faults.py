@@ -133,6 +133,66 @@ class NoStateTest(unittest.TestCase):
             self.assertNotIn(CONSOLE_MARKER, session.viewer_output())
 
 
+    def test_what_a_killed_run_left_goes_with_a_later_run_and_nothing_else(self):
+        with Session(window_manager=False) as session:
+            state_root = os.path.join(session.root, "state")
+            folders = {name: os.path.join(state_root, name) for name in STATE_FOLDERS}
+            for folder in folders.values():
+                os.makedirs(folder, mode=0o700)
+            runtime = folders["XDG_RUNTIME_DIR"]
+            notes = os.path.join(runtime, ".flatpak")
+            # Notes of other programs: one alive (this test), one of another kind, one ended that
+            # was never a viewer.
+            ended = subprocess.Popen(["true"])
+            ended.wait()
+            others = ["webkit-%d-1" % os.getpid(), "org.example.Other-3", "webkit-%d-2" % ended.pid]
+            for name in others:
+                os.makedirs(os.path.join(notes, name))
+                with open(os.path.join(notes, name, "bwrapinfo.json"), "w") as f:
+                    f.write("{}")
+            theirs = {os.path.join("XDG_RUNTIME_DIR", ".flatpak", name, "bwrapinfo.json"): "2 bytes"
+                      for name in others}
+
+            def start():
+                loaded = len(session.listener.reports("loaded"))
+                viewer = session.start_viewer(extra_env=folders)
+                wait_until(lambda: len(session.listener.reports("loaded")) > loaded,
+                           START_TIMEOUT, "the page of viewer %d" % viewer.pid)
+                wait_until(lambda: notes_of(viewer), START_TIMEOUT,
+                           "the sandbox's notes of viewer %d" % viewer.pid)
+                return viewer
+
+            def notes_of(viewer):
+                return [n for n in os.listdir(notes) if n.startswith("webkit-%d-" % viewer.pid)]
+
+            def end(viewer):
+                viewer.send_signal(signal.SIGTERM)
+                self.assertEqual(viewer.wait(START_TIMEOUT), 0, session.viewer_output())
+
+            alive, killed = start(), start()
+            killed.send_signal(signal.SIGKILL)
+            killed.wait(START_TIMEOUT)
+            self.assertTrue(notes_of(killed))
+            later = start()
+            # The killed run's notes are gone; the live runs' and the other programs' stay.
+            self.assertEqual(notes_of(killed), [])
+            self.assertTrue(notes_of(alive))
+            for name in others:
+                self.assertTrue(os.path.exists(os.path.join(notes, name, "bwrapinfo.json")))
+            end(later)
+            end(alive)
+            session.wait_for_no_leftovers()
+            # What every run uses and the killed one made waited for a run with no other alive.
+            end(start())
+            session.wait_for_no_leftovers()
+            written = {}
+            for name, folder in folders.items():
+                for path, what in everything_under(folder).items():
+                    written[os.path.join(name, path)] = what
+            written = {path: what for path, what in written.items()
+                       if what != "folder" or not any(t.startswith(path + os.sep) for t in theirs)}
+            self.assertEqual(written, theirs)
+
     def test_a_save_without_a_runtime_folder_leaves_only_the_saved_file(self):
         # No XDG folder is set, so everything falls back into HOME (the runtime folder into
         # ~/.cache); a file saved through the dialog is the one thing that may stay.

@@ -43,6 +43,8 @@ window.addEventListener("load", function () {
   probe("not-utf8", "%%FF%%FE%%20folder/");
   probe("range", "notes.txt", {headers: {Range: "bytes=2-5"}});
   probe("range-open", "notes.txt", {headers: {Range: "bytes=10-"}});
+  probe("range-suffix", "notes.txt", {headers: {Range: "bytes=-3"}});
+  probe("range-past-end", "notes.txt", {headers: {Range: "bytes=16-"}});
   probe("missing", "no/such%%20page.html");
   probe("linked-in", "linked/shared.txt");
   // Everything outside the folder: nothing may come back.
@@ -131,7 +133,8 @@ class OriginTest(unittest.TestCase):
             self.assertEqual(origin["secure"], "true")
 
             names = ["css", "js", "module", "json", "svg", "png", "woff2", "pdf", "text",
-                     "odd-name", "not-utf8", "folder", "range", "range-open", "missing",
+                     "odd-name", "not-utf8", "folder", "range", "range-open", "range-suffix",
+                     "range-past-end", "missing",
                      "linked-in", "out-file", "out-dots", "out-encoded", "out-encoded-slash",
                      "out-backslash", "out-absolute", "out-xhr", "out-img", "worker",
                      "missing-frame"]
@@ -157,6 +160,10 @@ class OriginTest(unittest.TestCase):
                               got["range"]["range"]), ("206", "2345", "bytes 2-5/16"))
             self.assertEqual((got["range-open"]["status"], got["range-open"]["text"]),
                              ("206", "abcdef"))
+            self.assertEqual((got["range-suffix"]["status"], got["range-suffix"]["text"],
+                              got["range-suffix"]["range"]), ("206", "def", "bytes 13-15/16"))
+            self.assertEqual((got["range-past-end"]["status"], got["range-past-end"].get("text", ""),
+                              got["range-past-end"]["range"]), ("416", "", "bytes */16"))
             self.assertEqual(got["missing"]["status"], "404")
             self.assertIn("no/such page.html", got["missing"]["text"])
             self.assertIn("gone/missing \u00fc.html", got["missing-frame"]["text"])

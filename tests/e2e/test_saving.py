@@ -211,6 +211,88 @@ class GestureTest(unittest.TestCase):
             self.assertEqual(os.listdir(session.downloads), [])
 
 
+# A save needs a gesture on the page at once. A click on "blank" saves a blob four seconds later,
+# by a script's click that no gesture covers any more; "notes" is a download link of the manual;
+# "now" saves a blob from its click handler at once; "web"
+# goes to the web; "window" opens a file the pane cannot show in a new window, which the viewer
+# loads in the pane itself.
+AT_ONCE_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>At once</title>%(style)s
+<script>
+function saveBlob(name) {
+  var a = document.createElement("a");
+  a.href = URL.createObjectURL(new Blob(["made by the page"]));
+  a.download = name;
+  document.body.append(a);
+  a.click();
+}
+window.addEventListener("load", function () {
+  document.getElementById("blank").onclick = function () {
+    setTimeout(function () { saveBlob("late.txt"); document.title = "At once: late"; }, 4000);
+  };
+});
+</script></head><body>
+<p id="blank" style="top: 20px">blank</p>
+<a id="notes" download href="files/notes.txt" style="top: 100px">save notes</a>
+<button id="now" onclick="saveBlob('now.txt')" style="top: 180px">save now</button>
+<a id="web" href="https://example.invalid/activated" style="top: 260px">web page</a>
+<a id="window" target="_blank" href="files/other.bin" style="top: 340px">new window</a>
+</body></html>
+""" % {"style": STYLE}
+BLANK_SPOT, NOTES_SPOT, NOW_SPOT, WINDOW_SPOT = (120, 50), (120, 130), (120, 210), (120, 370)
+
+
+class GestureAtOnceTest(unittest.TestCase):
+    def one_dialog(self, session):
+        """One save dialog opens, and no second; it is cancelled."""
+        session.save_dialog()
+        self.assertTrue(session.stays_running(1))
+        self.assertEqual(len(session.save_dialogs()), 1)
+        session.key("Escape")
+        session.wait_for_no_save_dialog()
+
+    def test_a_save_needs_the_gesture_at_once_and_takes_an_assistive_activation(self):
+        with SavingSession({"Help.html": AT_ONCE_PAGE}) as session:
+            session.wait_for_title("At once")
+            with self.subTest(how="a timer four seconds after a click"):
+                session.wait_for_focus(session.window)
+                session.click(session.window, *BLANK_SPOT)
+                session.wait_for_title("At once: late")
+                self.assertTrue(session.stays_running(1))
+                self.assertEqual(session.save_dialogs(), [])
+            with self.subTest(how="a click on the link"):
+                session.click_for_save_dialog(NOTES_SPOT)
+                self.assertTrue(session.stays_running(1))
+                self.assertEqual(len(session.save_dialogs()), 1)
+                session.key("Escape")
+                session.wait_for_no_save_dialog()
+            with self.subTest(how="Return on the link the click focused"):
+                session.wait_for_focus(session.window)
+                session.key("Return")
+                self.one_dialog(session)
+            with self.subTest(how="a button whose handler saves at once"):
+                session.click_for_save_dialog(NOW_SPOT)
+                self.assertTrue(session.stays_running(1))
+                self.assertEqual(len(session.save_dialogs()), 1)
+                session.key("Escape")
+                session.wait_for_no_save_dialog()
+            with self.subTest(how="a link to a new window the viewer opens in the pane"):
+                session.click_for_save_dialog(WINDOW_SPOT)
+                self.assertTrue(session.stays_running(1))
+                self.assertEqual(len(session.save_dialogs()), 1)
+                session.key("Escape")
+                session.wait_for_no_save_dialog()
+            with self.subTest(how="the link's action on the accessibility bus"):
+                self.assertTrue(a11y.press(session, "save notes"))
+                self.one_dialog(session)
+            with self.subTest(how="a web link's action on the accessibility bus"):
+                self.assertTrue(a11y.press(session, "web page"))
+                wait_until(lambda: handed_out(session.opened), START_TIMEOUT, "the launch")
+                self.assertTrue(session.stays_running(1))
+                self.assertEqual(handed_out(session.opened), ["https://example.invalid/activated"])
+            self.assertFalse(os.path.exists(os.path.join(session.downloads, "late.txt")))
+
+
 # Links whose names must not be proposed as they are: a dotfile, a download attribute longer
 # than the file system allows, one with folders, dots and a right-to-left override, a bare one,
 # and one a script clicks.

@@ -6,6 +6,7 @@ Each topic page reports, as it loads and whenever it changes, which page it is a
 target heading is in view: what the page shows, not a guess from pixels.
 """
 
+import collections
 import hashlib
 import html.parser
 import os
@@ -17,7 +18,8 @@ import unittest
 import urllib.parse
 
 from doc_builds import needs_sphinx, sphinx_manual
-from harness import CAPTION, EXIT_TIMEOUT, START_TIMEOUT, Session, eventually, wait_until
+from harness import (CAPTION, EXIT_TIMEOUT, START_TIMEOUT, Session, eventually, wait_until,
+                     x11_only)
 import accessibility
 from activation_token import launch_environment
 
@@ -95,6 +97,17 @@ def shown(session, page, hash_=None):
         and (hash_ is None or q["hash"] == hash_))
 
 
+def send_open(session, address, platform_data="{}"):
+    """Open with `address`, sent as the README tells products to, to the session's manual."""
+    folder = os.path.realpath(os.path.join(session.app_dir, "Help"))
+    name = "org.manualviewer.Viewer.m" + hashlib.sha256(folder.encode()).hexdigest()[:16]
+    return subprocess.run(
+        ["gdbus", "call", "--session", "--dest", name, "--object-path",
+         "/" + name.replace(".", "/").replace("-", "_"), "--method",
+         "org.freedesktop.Application.Open", "[%r]" % address, platform_data],
+        env=session.env(), capture_output=True, text=True, timeout=30)
+
+
 def run_viewer(session, *args, env=None):
     """Runs the viewer to its end (for the options, which open no window); (code, out, err)."""
     environment = session.env() if env is None else env
@@ -159,17 +172,41 @@ class TopicTest(unittest.TestCase):
             window = session.wait_for_window()
             session.listener.wait_for("loaded")
             # The name and path the README gives products.
-            folder = os.path.realpath(os.path.join(session.app_dir, "Help"))
-            name = "org.manualviewer.Viewer.m" + hashlib.sha256(folder.encode()).hexdigest()[:16]
             address = "manual-viewer://help/" + urllib.parse.quote(TOPIC) + "#" + TOPIC_ID
-            result = subprocess.run(
-                ["gdbus", "call", "--session", "--dest", name, "--object-path",
-                 "/" + name.replace(".", "/").replace("-", "_"), "--method",
-                 "org.freedesktop.Application.Open", "[%r]" % address, "{}"],
-                env=session.env(), capture_output=True, text=True, timeout=30)
+            result = send_open(session, address)
             self.assertEqual(result.returncode, 0, result.stderr)
             shown(session, TOPIC, "#" + TOPIC_ID)
             self.assertEqual(session.windows(), [window])
+
+    @x11_only("the urgency hint (WM_HINTS); the Wayland desktops' case is test_desktops.py's")
+    def test_a_request_without_a_startup_id_asks_for_attention(self):
+        with Session() as session:
+            write_topic_page(session, TOPIC)
+            session.start_viewer()
+            window = session.wait_for_window()
+            session.listener.wait_for("loaded")
+            # The product's window, which holds the focus.
+            product = subprocess.Popen(["xmessage", "-title", "mv-e2e-product", "product"],
+                                       env=session.env(), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                product_window = wait_until(lambda: session.windows("mv-e2e-product"),
+                                            START_TIMEOUT, "the product's window")[0]
+                session.wait_for_focus(product_window)
+                result = send_open(session, "manual-viewer://help/" + urllib.parse.quote(TOPIC)
+                                   + "#" + TOPIC_ID)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                shown(session, TOPIC, "#" + TOPIC_ID)
+                eventually(lambda: self.assertIn(
+                    "urgency hint bit is set", session.x("xprop", "-id", str(window), "WM_HINTS")))
+                self.assertEqual(session.focused_window(), product_window)
+                # The reader comes to the window: it wants no more attention.
+                session.wait_for_focus(window)
+                eventually(lambda: self.assertNotIn(
+                    "urgency", session.x("xprop", "-id", str(window), "WM_HINTS")))
+            finally:
+                product.terminate()
+                product.wait()
 
     def test_a_launch_without_a_topic_opens_a_second_window(self):
         with Session() as session:
@@ -224,6 +261,11 @@ class TopicTest(unittest.TestCase):
             shown(session, "b.html", "#gemeinsam")
             self.assertEqual([q for q in session.listener.reports("topic")
                               if q["page"] == "/a/longer.html"], [])
+            # The running viewer keeps its index of the ids and sees a page added since.
+            write_topic_page(session, "neu/seite.html", "neu-hier", title="New")
+            launch = session.start_viewer("#neu-hier")
+            self.assertEqual(launch.wait(EXIT_TIMEOUT), 0)
+            shown(session, "neu/seite.html", "#neu-hier")
 
     @needs_sphinx
     def test_a_bare_fragment_finds_its_page_in_a_sphinx_manual(self):
@@ -266,6 +308,29 @@ class TopicTest(unittest.TestCase):
             self.assertIsNone(first.poll())
             self.assertEqual(session.listener.reports("outside"), [])
 
+    def test_a_refused_topics_line_shows_its_control_characters_escaped(self):
+        # A terminal's colour and a forged line of the viewer's own; a name that would read
+        # backwards. The first launch opens a window, the second is handed to it.
+        topics = [("../\x1b[31mRED\nmanual-viewer: forged line",
+                   "../\\x1b[31mRED\\x0amanual-viewer: forged line"),
+                  ("../lmth.\u202eexe", "../lmth.\\u202eexe")]
+        with Session() as session:
+            for number, (topic, shown) in enumerate(topics):
+                with self.subTest(topic=topic):
+                    launch = session.start_viewer(topic)
+                    if number == 0:
+                        session.wait_for_window()
+                        wait_until(lambda: "is not shown" in session.viewer_output(),
+                                   START_TIMEOUT, "the refusal's line")
+                    else:
+                        self.assertEqual(launch.wait(EXIT_TIMEOUT), 0, session.viewer_output())
+                    output = session.viewer_output()
+                    lines = [line for line in output.splitlines()
+                             if line.startswith("manual-viewer:")]
+                    self.assertEqual(len(lines), 1, output)
+                    self.assertIn("\u201c%s\u201d is not shown" % shown, lines[0])
+                    self.assertFalse([c for c in output if c in "\x1b\u202e"], output)
+
     def _not_found_text(self, session, pid, topic):
         text = accessibility.all_text(accessibility.tree(session, pid))
         self.assertIn("This manual has no page or place \u201c%s\u201d" % topic, text)
@@ -307,7 +372,7 @@ class TopicOptionsTest(unittest.TestCase):
             self.assertEqual(session.windows(), [])
 
     @unittest.skipUnless(shutil.which("sphinx-build"), "Sphinx is not installed")
-    def test_list_topics_names_every_id_of_a_sphinx_manual(self):
+    def test_list_topics_names_the_places_of_a_sphinx_manual(self):
         with Session(help_page=False) as session:
             help_dir = sphinx_manual(session, {
                 "index": "Start\n=====\n\nThe start page.\n\n.. toctree::\n\n   guide/setup\n\n"
@@ -322,11 +387,47 @@ class TopicOptionsTest(unittest.TestCase):
                 topic, page, _text = line.split("\t")
                 self.assertTrue(topic.startswith("#"), line)
                 listed.add((topic[1:], page))
-            self.assertEqual(listed, ids_in_pages(help_dir))
-            self.assertIn(("paper-size", "guide/setup.html"), listed)
+            # Every line names an id its page has; the manual's own places are all there, the
+            # template's ids (those on more than half of the pages) and the scripts' are not.
+            every = ids_in_pages(help_dir)
+            self.assertLessEqual(listed, every)
+            pages = {page for _id, page in every}
+            on_pages = collections.Counter(i for i, _page in every)
+            template = {i for i, n in on_pages.items() if n * 2 > len(pages)}
+            self.assertEqual({i for i, _page in listed} & template, set())
+            self.assertNotIn("documentation_options", {i for i, _page in listed})
+            for place in (("paper-size", "guide/setup.html"), ("setting-up", "guide/setup.html"),
+                          ("start", "index.html"), ("uber-die-hilfe", "index.html")):
+                self.assertIn(place, listed)
             headings = {line.split("\t")[0]: line.split("\t")[2] for line in out.splitlines()
                         if line.split("\t")[1] == "guide/setup.html"}
-            self.assertTrue(headings["#paper-size"].startswith("Paper size"), headings)
+            self.assertEqual(headings["#paper-size"], "Paper size")
+            self.assertEqual(headings["#setting-up"], "Setting up")
+            self.assertNotIn("\u00b6", out)
+            self.assertEqual(session.windows(), [])
+
+
+    def test_list_topics_leaves_out_what_no_line_carries_and_says_so(self):
+        with Session(help_page=False) as session:
+            help_dir = os.path.join(session.app_dir, "Help")
+            os.makedirs(help_dir)
+            pages = {
+                "Help.html": '<h1 id="ok">Fine</h1><p id="ctl&#1;&#27;[31mred">x</p>'
+                             '<p id="bidi\u202eevil">y</p>',
+                "line\nbreak.html": '<p id="there">z</p>',
+            }
+            for name, body in pages.items():
+                with open(os.path.join(help_dir, name), "w", encoding="utf-8") as f:
+                    f.write(body)
+            code, out, err = run_viewer(session, "--list-topics")
+            self.assertEqual(code, 0, err)
+            self.assertEqual(out.splitlines(), ["#ok\tHelp.html\tFine",
+                                                "#bidi\\u202eevil\tHelp.html\ty"])
+            # What was left out is counted in one line, which holds no control character.
+            self.assertEqual(len(err.splitlines()), 1, err)
+            self.assertIn("2", err)
+            self.assertTrue(err.startswith("manual-viewer: "), err)
+            self.assertFalse(any(ord(c) < 0x20 for c in err.rstrip("\n")), err)
             self.assertEqual(session.windows(), [])
 
 

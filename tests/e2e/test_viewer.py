@@ -8,6 +8,7 @@ import re
 import signal
 import unittest
 
+import accessibility
 from harness import (CAPTION, DISPLAY_SERVER, SCREEN_HEIGHT, SCREEN_WIDTH, START_TIMEOUT, Session,
                      eventually, wait_until,
                      x11_only)
@@ -66,6 +67,9 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(app_id, "org.manualviewer.Viewer")
         else:
             self.assertEqual(app_id, ["org.manualviewer.Viewer", "org.manualviewer.Viewer"])
+        # A screen reader announces the program by the product's name, not by that id.
+        eventually(lambda: self.assertEqual((accessibility.tree(session) or {}).get("name"),
+                                            "User's Manual"))
         if not session.wayland:
             icons = session.x("xprop", "-id", str(window), "_NET_WM_ICON")
             self.assertEqual(sorted(set(re.findall(r"Icon \((\d+) x \1\)", icons)), key=int),

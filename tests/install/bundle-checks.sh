@@ -3,10 +3,10 @@
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The manual page is installed compressed as policy asks, names its command, and man formats it
-# without a warning (as lintian runs it).
-# Usage: check_manual_page PAGE.1.gz COMMAND
+# without a warning (as lintian runs it); its footer names the command's version.
+# Usage: check_manual_page PAGE.1.gz COMMAND VERSION DATE
 check_manual_page() {
-  local page=$1 command=$2 text warnings
+  local page=$1 command=$2 version=$3 date=$4 text warnings
   [ -f "$page" ] || fail "no manual page at $page"
   gzip -t "$page" || fail "$page is not gzip-compressed"
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
@@ -19,6 +19,63 @@ check_manual_page() {
               Help/Help.html Help/index.html "EXIT STATUS"; do
     grep -qF -- "$word" <<<"$text" || fail "$page says nothing of $word"
   done
+  grep -qE "^$command $version[[:space:]]+$date[[:space:]]+" <<<"$text" \
+    || fail "$page's footer does not name version $version of $date"
+}
+
+# `--version` names the bundle's release, then the viewer's own version.
+# Usage: check_version COMMAND NAME VERSION
+check_version() {
+  local printed
+  printed=$("$1" --version) || fail "$1 --version failed"
+  [ "$printed" = "$2 $3"$'\n'"Manual viewer 1.0.0" ] || fail "$1 --version prints: $printed"
+}
+
+# The executable is installed stripped, its debug symbols split off into a file named by its build
+# ID that the stripped copy points to by name and checksum, as Debian's dh_strip leaves them.
+# Usage: check_split EXECUTABLE DEBUG_ROOT (the debug file is named after the executable)
+check_split() {
+  local sections build_id debug link
+  sections=$(readelf -S --wide "$1")
+  ! grep -qE ' \.(symtab|debug_info) ' <<<"$sections" || fail "$1 is not stripped"
+  grep -q ' \.gnu_debuglink ' <<<"$sections" || fail "$1 does not name its debug file"
+  build_id=$(readelf -n "$1" | sed -n 's/.*Build ID: //p')
+  [ -n "$build_id" ] || fail "$1 has no build ID"
+  debug="$2/.build-id/${build_id:0:2}/${build_id:2}.debug"
+  [ -f "$debug" ] || fail "no debug symbols at $debug"
+  readelf -S --wide "$debug" 2>/dev/null | grep -q ' \.debug_info ' || fail "$debug holds no debug information"
+  link=$(mktemp)
+  objcopy --dump-section .gnu_debuglink="$link" "$1" /dev/null
+  python3 - "$link" "$debug" "$(basename "$1").debug" <<'PY' || fail "$1 does not point to $debug"
+import sys, zlib
+link = open(sys.argv[1], "rb").read()
+name, crc = link[:link.index(b"\0")], int.from_bytes(link[-4:], "little")
+sys.exit(0 if name == sys.argv[3].encode() and crc == zlib.crc32(open(sys.argv[2], "rb").read()) else 1)
+PY
+  rm -f "$link"
+}
+
+# The copyright file reads as Debian's machine-readable format (python3-debian, strictly), every
+# licence it names has its text, and each file named gets the licence given, by the format's rule
+# that the last paragraph matching a file holds.
+# Usage: check_copyright FILE PATH=LICENCE...
+check_copyright() {
+  /usr/bin/python3 - "$@" <<'PY' || fail "$1 is not the copyright file it should be"
+import sys
+from debian.copyright import Copyright
+with open(sys.argv[1], encoding="utf-8") as f:
+    copyright = Copyright(f, strict=True)
+given = {p.license.synopsis for p in copyright.all_license_paragraphs()}
+named = {p.license.synopsis for p in copyright.all_files_paragraphs()}
+if named - given:
+    sys.exit("%s names licences without their text: %s" % (sys.argv[1], sorted(named - given)))
+for case in sys.argv[2:]:
+    path, licence = case.split("=", 1)
+    paragraph = copyright.find_files_paragraph(path)
+    found = paragraph.license.synopsis if paragraph else None
+    if found != licence:
+        sys.exit("%s gives %s the licence %s, not %s" % (sys.argv[1], path, found, licence))
+PY
 }
 
 # An executable built as Debian builds its packages (dpkg-buildflags, hardening=+all): PIE, the

@@ -33,29 +33,9 @@ for lang in de fa; do
 done
 grep -q '^Name\[fa\]=' "$desktop" || fail "the desktop entry has no Persian name"
 grep -q 'xml:lang="de"' "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metadata is English only"
-check_manual_page "$prefix/share/man/man1/manual-viewer.1.gz" manual-viewer
+check_manual_page "$prefix/share/man/man1/manual-viewer.1.gz" manual-viewer 1.0.0 2026-12-20
+check_version "$prefix/bin/manual-viewer" manual-viewer 1.0.0
 
-# The executable is installed stripped, its debug symbols split off into a file named by its build
-# ID that the stripped copy points to by name and checksum, as Debian's dh_strip leaves them.
-# Usage: check_split EXECUTABLE DEBUG_ROOT
-check_split() {
-  local sections build_id debug
-  sections=$(readelf -S --wide "$1")
-  ! grep -qE ' \.(symtab|debug_info) ' <<<"$sections" || fail "$1 is not stripped"
-  grep -q ' \.gnu_debuglink ' <<<"$sections" || fail "$1 does not name its debug file"
-  build_id=$(readelf -n "$1" | sed -n 's/.*Build ID: //p')
-  [ -n "$build_id" ] || fail "$1 has no build ID"
-  debug="$2/.build-id/${build_id:0:2}/${build_id:2}.debug"
-  [ -f "$debug" ] || fail "no debug symbols at $debug"
-  readelf -S --wide "$debug" 2>/dev/null | grep -q ' \.debug_info ' || fail "$debug holds no debug information"
-  objcopy --dump-section .gnu_debuglink="$work/debuglink" "$1" /dev/null
-  python3 - "$work/debuglink" "$debug" <<'PY' || fail "$1 does not point to $debug"
-import sys, zlib
-link = open(sys.argv[1], "rb").read()
-name, crc = link[:link.index(b"\0")], int.from_bytes(link[-4:], "little")
-sys.exit(0 if name == b"manual-viewer.debug" and crc == zlib.crc32(open(sys.argv[2], "rb").read()) else 1)
-PY
-}
 check_split "$prefix/lib/manual-viewer/manual-viewer" "$prefix/lib/debug"
 
 # The packages of the sample bundle: the viewer and its debug symbols.
@@ -76,6 +56,8 @@ dpkg-deb -f "$deb" Depends | grep -q libwebkit2gtk-4.1 || fail "the package does
 dpkg-deb -x "$deb" "$work/root"
 dpkg-deb -x "$dbgsym" "$work/root"
 check_split "$work/root/usr/lib/manual-viewer/manual-viewer" "$work/root/usr/lib/debug"
+check_copyright "$work/root/usr/share/doc/manual-viewer/copyright" \
+  app/main.cpp=LicenseRef-proprietary sample/Help/Help.html=LicenseRef-proprietary
 gzip -cd "$work/root/usr/share/doc/manual-viewer/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] \
   || fail "the changelog's latest entry is not the package's version"

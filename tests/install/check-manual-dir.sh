@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What a vendor's manual folder does to the bundle: a folder with neither Help.html nor index.html
-# stops the configure step with a message naming both, one with index.html alone is taken; hidden
+# stops the configure step with a message naming both, one with index.html alone is taken, and so
+# is one of language folders (de/index.html) alone; hidden
 # files and folders and Sphinx's doctree pickles are left out and everything else installed byte
 # for byte; relative links that lead out of the folder are installed as what they lead to, links
 # inside it stay links.
@@ -22,6 +23,13 @@ fi
 # CMake wraps its messages.
 tr -s ' \n' '  ' <"$work/b1.log" | grep -q "has neither Help.html nor index.html" \
   || fail "the configure step does not say what is missing"
+
+# A manual of language folders only, each with its start page, is taken.
+mkdir -p "$work/languages/de" "$work/languages/pt_BR"
+echo "<p>Start</p>" >"$work/languages/de/index.html"
+echo "<p>Início</p>" >"$work/languages/pt_BR/Help.html"
+configure "$work/b0" "$work/languages" >"$work/b0.log" 2>&1 \
+  || fail "a manual of language folders did not configure: $(cat "$work/b0.log")"
 
 manual="$work/vendor ü/Help"
 mkdir -p "$manual/js" "$work/vendor ü/shared/lib"

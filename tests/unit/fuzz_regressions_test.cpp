@@ -21,6 +21,7 @@
 #include "fuzz/file_name_input.h"
 #include "fuzz/manual_path_input.h"
 #include "fuzz/page_text_input.h"
+#include "fuzz/prebuilt_index_input.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ std::vector<FuzzInput> AllInputs() {
       {"manual_path", fuzz::RunManualPathInput},
       {"page_text", fuzz::RunPageTextInput},
       {"file_name", fuzz::RunFileNameInput},
+      {"prebuilt_index", fuzz::RunPrebuiltIndexInput},
   };
   const fs::path root(MV_SOURCE_DIR);
   std::vector<FuzzInput> inputs;

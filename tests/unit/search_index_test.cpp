@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,44 +18,16 @@
 #include <vector>
 
 #include "reader/regular_file.h"
+#include "reader/search/index_holder.h"
 #include "reader/search/manual_index.h"
 #include "reader/search/results_page.h"
-#include "reader/search/search_worker.h"
+#include "reader/search/shared_index.h"
+#include "tests/unit/help_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace search;
-
-// A Help folder of its own under the system's temporary folder, removed at the end; its name
-// has a blank and non-Latin letters, as readers' folders may.
-class HelpFolder {
- public:
-  HelpFolder() {
-    root_ = fs::temp_directory_path() /
-            ("search-test " + std::to_string(::getpid()) + "-" + std::to_string(counter_++) +
-             " \u041f\u043e\u043c\u043e\u0449\u044c");
-    fs::create_directories(root_);
-  }
-  ~HelpFolder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  HelpFolder(const HelpFolder&) = delete;
-  HelpFolder& operator=(const HelpFolder&) = delete;
-
-  const fs::path& root() const { return root_; }
-
-  void Write(const std::string& path, const std::string& html) const {
-    const fs::path file = root_ / path;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << html;
-  }
-
- private:
-  static inline int counter_ = 0;
-  fs::path root_;
-};
 
 std::vector<std::string> PathsOf(const SearchResults& results) {
   std::vector<std::string> paths;
@@ -160,6 +135,103 @@ TEST(ManualIndex, PagesThroughSymbolicLinksAreSearchedOnce) {
             (std::vector<std::string>{"python/library/os.html", "z/a.html"}));
   EXPECT_EQ(index.PageCount(), 3u);
   EXPECT_EQ(index.SkippedCount(), 0u);
+}
+
+// A folder link to the manual's own folder or one above it would walk the whole disk: it is not
+// entered, and the pages beside the manual are not searched; a link elsewhere still is.
+TEST(ManualIndex, AWalkStaysInsideTheManual) {
+  HelpFolder outer, shared;
+  outer.Write("beside.html", "<p>wombat</p>");
+  outer.Write("Help/Help.html", "<p>start wombat</p>");
+  shared.Write("page.html", "<p>wombat</p>");
+  const fs::path help = outer.root() / "Help";
+  fs::create_directory_symlink("/", help / "rootlink");
+  fs::create_directory_symlink("..", help / "up");
+  fs::create_directory_symlink("../..", help / "upper");
+  fs::create_directory_symlink(".", help / "self");
+  fs::create_directory_symlink(outer.root(), help / "absolute up");
+  fs::create_directory_symlink(shared.root(), help / "shared");
+  // The manual as a path through a link names it: "view/Help" with "view" a link to the folder
+  // above it. What lies above "view" is above the manual too; seen from the folder itself, it
+  // is a folder beside it.
+  HelpFolder named;
+  named.Write("beside view.html", "<p>wombat</p>");
+  fs::create_directory_symlink(outer.root(), named.root() / "view");
+  fs::create_directory_symlink(named.root(), help / "named up");
+  const struct {
+    fs::path manual;
+    std::vector<std::string> found;
+  } cases[] = {
+      {help, {"Help.html", "named up/beside view.html", "shared/page.html"}},
+      {named.root() / "view" / "Help", {"Help.html", "shared/page.html"}},
+  };
+  for (const auto& c : cases) {
+    ManualIndex index(c.manual);
+    index.Refresh();
+    const SearchResults results = index.Search("wombat");
+    EXPECT_EQ(PathsOf(results), c.found) << c.manual;
+    EXPECT_FALSE(results.partial);
+  }
+}
+
+TEST(ManualIndex, StopsAtACapOfPagesOrBytesAndSaysSo) {
+  HelpFolder help;
+  for (const char* name : {"a.html", "b.html", "c.html", "d/e.html", "d/f.html"})
+    help.Write(name, "<p>numbat " + std::string(50, 'x') + "</p>");  // 64 bytes each
+  const struct {
+    IndexLimits limits;
+    std::vector<std::string> searched;
+    bool partial;
+  } cases[] = {
+      {{.max_pages = 3}, {"a.html", "b.html", "c.html"}, true},
+      {{.max_bytes = 130}, {"a.html", "b.html"}, true},
+      {{.max_pages = 5, .max_bytes = 5 * 64},
+       {"a.html", "b.html", "c.html", "d/e.html", "d/f.html"},
+       false},
+  };
+  for (const auto& c : cases) {
+    ManualIndex index(help.root(), c.limits);
+    index.Refresh();
+    const SearchResults results = index.Search("numbat");
+    EXPECT_EQ(PathsOf(results), c.searched);
+    EXPECT_EQ(results.partial, c.partial);
+    EXPECT_EQ(index.Partial(), c.partial);
+    const std::string page = RenderResultsPage(
+        results, {[](const SearchHit& hit) { return hit.path; }, [](std::size_t) { return ""; }});
+    EXPECT_EQ(page.find("part of it was not searched") != std::string::npos, c.partial);
+  }
+}
+
+// What the page hides is not indexed: its words find nothing, the page's shown words find it.
+TEST(ManualIndex, HiddenTextDoesNotFindThePage) {
+  const struct {
+    const char* html;
+    bool found;
+  } cases[] = {
+      {"<p hidden>okapi</p>", false},
+      {"<div hidden=hidden><p>okapi</p></div>", false},
+      {"<span aria-hidden=\"true\">okapi</span>", false},
+      {"<span aria-hidden=TRUE>okapi</span>", false},
+      {"<div style=\"display:none\"><b>okapi</b></div>", false},
+      {"<div style=\"color: red; VISIBILITY : hidden\">okapi</div>", false},
+      {"<template><p>okapi</p></template>", false},
+      {"<noscript>okapi</noscript>", false},
+      {"<span class=notable-traits aria-hidden=true><span>okapi</span></span>", false},
+      {"<span aria-hidden=false>okapi</span>", true},
+      {"<div hidden=until-found>okapi</div>", true},
+      {"<div style=\"display: block\">okapi</div>", true},
+  };
+  HelpFolder help;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    help.Write("p" + std::to_string(i) + ".html", "<p>shown</p>" + std::string(cases[i].html));
+  ManualIndex index(help.root());
+  index.Refresh();
+  const std::vector<std::string> found = PathsOf(index.Search("okapi"));
+  EXPECT_EQ(index.Search("shown").total, std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(std::count(found.begin(), found.end(), "p" + std::to_string(i) + ".html") == 1,
+              cases[i].found)
+        << cases[i].html;
 }
 
 TEST(TitleAffix, WhatAllTheManualsTitlesShareIsLeftOut) {
@@ -302,7 +374,106 @@ TEST(ManualIndex, AResultsTitleStaysShort) {
   EXPECT_EQ(EscapeHtml(results.hits[0].title).find("\uFFFD"), std::string::npos);
 }
 
-TEST(SearchWorker, SearchesOnItsOwnThreadInTheOrderAsked) {
+// Waits, with a deadline, for what a callback on the index's thread hands over.
+template <typename T>
+class Handed {
+ public:
+  std::function<void(T)> Take() {
+    return [this](T value) {
+      const std::lock_guard lock(mutex_);
+      value_ = std::move(value);
+      arrived_.notify_all();
+    };
+  }
+  T Wait() {
+    std::unique_lock lock(mutex_);
+    EXPECT_TRUE(
+        arrived_.wait_for(lock, std::chrono::seconds(60), [&] { return value_.has_value(); }));
+    T value = value_.value_or(T{});
+    value_.reset();
+    return value;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::optional<T> value_;
+};
+
+// What the index holds, page by page: its depth, or nothing.
+std::map<std::string, PageDepth> DepthsOf(SharedIndex& shared) {
+  Handed<std::map<std::string, PageDepth>> depths;
+  shared.Use(PageDepth::Anchors, [take = depths.Take()](const ManualIndex& index) {
+    std::map<std::string, PageDepth> seen;
+    index.ForEachPage([&](const IndexedPage& page) { seen[page.path] = page.depth; });
+    take(seen);
+  });
+  return depths.Wait();
+}
+
+// A topic before any search reads only the pages' anchors, and keeps them; the first search reads
+// the pages in full, and a topic after it uses what the search read; only a changed page is
+// read again.
+TEST(SharedIndex, TopicsAndSearchesShareOneIndex) {
+  HelpFolder help;
+  help.Write("a.html", "<h1 id=one>One</h1><p>tapir</p>");
+  help.Write("b.html", "<h1 id=two>Two</h1><p>tapir</p>");
+  SharedIndex shared(help.root());
+  Handed<std::vector<std::string>> found;
+  shared.FindId("two", found.Take());
+  EXPECT_EQ(found.Wait(), std::vector<std::string>{"b.html"});
+  using Depths = std::map<std::string, PageDepth>;
+  EXPECT_EQ(DepthsOf(shared),
+            (Depths{{"a.html", PageDepth::Anchors}, {"b.html", PageDepth::Anchors}}));
+  Handed<SearchResults> results;
+  std::atomic<int> reports{0};
+  shared.Search(
+      "tapir", [&](std::size_t, std::size_t) { ++reports; }, results.Take());
+  EXPECT_EQ(results.Wait().total, 2u);
+  EXPECT_GT(reports.load(), 0);
+  EXPECT_EQ(DepthsOf(shared), (Depths{{"a.html", PageDepth::Full}, {"b.html", PageDepth::Full}}));
+  help.Write("b.html", "<h1 id=three>Three</h1><p>tapir tapir</p>");
+  shared.FindId("three", found.Take());
+  EXPECT_EQ(found.Wait(), std::vector<std::string>{"b.html"});
+  EXPECT_EQ(DepthsOf(shared),
+            (Depths{{"a.html", PageDepth::Full}, {"b.html", PageDepth::Anchors}}));
+  // Nothing changed: the search reads the one page it lacks in full, and no other.
+  std::atomic<std::size_t> to_read{0};
+  shared.Search(
+      "tapir", [&](std::size_t, std::size_t total) { to_read = total; }, results.Take());
+  EXPECT_EQ(PathsOf(results.Wait()), (std::vector<std::string>{"b.html", "a.html"}));
+  EXPECT_EQ(to_read.load(), 1u);
+}
+
+// The program's end stops every index at once, in the middle of a page too; what is asked after
+// is never answered, by an index made before or after.
+TEST(IndexHolder, OneIndexAFolderForTheWholeProcessUntilItsEnd) {
+  HelpFolder one, two;
+  std::string slow = "<p ";
+  for (int i = 0; i < 300000; ++i) slow += "a" + std::to_string(i) + " ";
+  one.Write("slow.html", slow + ">text");
+  IndexHolder holder;
+  SharedIndex& first = holder.Of(one.root());
+  EXPECT_EQ(&holder.Of(one.root()), &first);
+  EXPECT_NE(&holder.Of(two.root()), &first);
+  std::atomic<bool> reading{false};
+  first.Search("text", [&](std::size_t, std::size_t) { reading = true; }, {});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!reading && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(reading);
+  const auto asked = std::chrono::steady_clock::now();
+  holder.StopAll();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+  std::atomic<int> answers{0};
+  first.FindId("x", [&](const std::vector<std::string>&) { ++answers; });
+  HelpFolder three;
+  holder.Of(three.root()).FindId("x", [&](const std::vector<std::string>&) { ++answers; });
+  // Their threads have ended: nothing is left to answer.
+  EXPECT_EQ(answers.load(), 0);
+}
+
+TEST(SharedIndex, SearchesOnItsOwnThreadInTheOrderAsked) {
   HelpFolder help;
   help.Write("one.html", "<p>alpha beta</p>");
   help.Write("two.html", "<p>beta</p>");
@@ -311,7 +482,7 @@ TEST(SearchWorker, SearchesOnItsOwnThreadInTheOrderAsked) {
   std::vector<SearchResults> results;
   const std::thread::id caller = std::this_thread::get_id();
   {
-    SearchWorker worker(help.root());
+    SharedIndex worker(help.root());
     for (const char* query : {"alpha", "beta", "gamma"})
       worker.Search(query, {}, [&](SearchResults r) {
         EXPECT_NE(std::this_thread::get_id(), caller);
@@ -331,7 +502,7 @@ TEST(SearchWorker, SearchesOnItsOwnThreadInTheOrderAsked) {
 }
 
 // A page that keeps the parser busy for seconds (a tag of many attributes) holds up no ending.
-TEST(SearchWorker, EndsAtOnceInTheMiddleOfAPage) {
+TEST(SharedIndex, EndsAtOnceInTheMiddleOfAPage) {
   HelpFolder help;
   std::string slow = "<p ";
   for (int i = 0; i < 300000; ++i) slow += "a" + std::to_string(i) + " ";
@@ -339,7 +510,7 @@ TEST(SearchWorker, EndsAtOnceInTheMiddleOfAPage) {
   std::atomic<bool> reading{false};
   std::chrono::steady_clock::time_point asked;
   {
-    SearchWorker worker(help.root());
+    SharedIndex worker(help.root());
     worker.Search("text", 0, [&](std::size_t, std::size_t) { reading = true; }, {});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!reading && std::chrono::steady_clock::now() < deadline)
@@ -350,13 +521,13 @@ TEST(SearchWorker, EndsAtOnceInTheMiddleOfAPage) {
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
 }
 
-TEST(SearchWorker, GivesThePageOfResultsAskedFor) {
+TEST(SharedIndex, GivesThePageOfResultsAskedFor) {
   HelpFolder help;
   for (int i = 0; i < 120; ++i) help.Write("p" + std::to_string(i) + ".html", "<p>fig</p>");
   std::mutex mutex;
   std::condition_variable arrived;
   std::optional<SearchResults> results;
-  SearchWorker worker(help.root());
+  SharedIndex worker(help.root());
   worker.Search("fig", 100, {}, [&](SearchResults r) {
     const std::lock_guard lock(mutex);
     results = std::move(r);
@@ -370,12 +541,12 @@ TEST(SearchWorker, GivesThePageOfResultsAskedFor) {
   EXPECT_EQ(results->total, 120u);
 }
 
-TEST(SearchWorker, EndsPromptlyWithSearchesStillWaiting) {
+TEST(SharedIndex, EndsPromptlyWithSearchesStillWaiting) {
   HelpFolder help;
   for (int i = 0; i < 50; ++i) help.Write("p" + std::to_string(i) + ".html", "<p>word</p>");
   const auto start = std::chrono::steady_clock::now();
   {
-    SearchWorker worker(help.root());
+    SharedIndex worker(help.root());
     for (int i = 0; i < 100; ++i) worker.Search("word", {}, {});
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));

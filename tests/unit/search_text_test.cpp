@@ -40,6 +40,10 @@ TEST(PageText, OnlyWhatTheReaderSeesAndOneLinePerBlock) {
        "<p style=\"display: none\">a</p><span STYLE='Visibility:Hidden'>"
        "b</span><p style='color:red'>c</p>",
        "c"},
+      {"aria-hidden, until-found shows",
+       "<p aria-hidden=\"true\">a</p><p aria-hidden=false>b</p>"
+       "<p hidden=until-found>c</p>",
+       "b\nc"},
       {"closed dialogs, open ones show", "<dialog>a</dialog><dialog open>b</dialog>", "b"},
       {"the head holds no body text", "<head><title>T</title><meta name=x content=y></head>z", "z"},
       {"entities", "<p>caf&eacute; &amp; &lt;tag&gt; &#x41;&#66;</p>", "caf\u00e9 & <tag> AB"},

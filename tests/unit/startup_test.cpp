@@ -1,12 +1,8 @@
 #include "window/startup.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 
 #include "app/program_options.h"
@@ -63,7 +59,7 @@ class SwitchFromArgv : public ::testing::TestWithParam<SwitchCase> {};
 TEST_P(SwitchFromArgv, ShowsCreditsOnlyForTheExactSwitch) {
   TestBackend backend;
   TApplication app(backend, GetParam().argv);
-  EXPECT_EQ(StartupSwitch(app.CommandLine()) == "/about", GetParam().shows_credits)
+  EXPECT_EQ(ParseLaunch(app.CommandLine()).ShowsCredits(), GetParam().shows_credits)
       << app.CommandLine();
 }
 
@@ -113,7 +109,7 @@ struct TopicCase {
 
 // The topic is read after the switch rule and changes nothing of it: every row also says whether
 // the credits show, as the switch's own table does.
-TEST(StartupTopic, IsTheFirstArgumentAfterTheSwitchRuleThatIsNotTheSwitch) {
+TEST(LaunchTopic, IsTheFirstArgumentAfterTheSwitchRuleThatIsNotTheSwitch) {
   const TopicCase cases[] = {
       {{"manual-viewer"}, "", false},
       {{"manual-viewer", "printing.html"}, "printing.html", false},
@@ -140,8 +136,9 @@ TEST(StartupTopic, IsTheFirstArgumentAfterTheSwitchRuleThatIsNotTheSwitch) {
   for (const TopicCase& c : cases) {
     TestBackend backend;
     TApplication app(backend, c.argv);
-    EXPECT_EQ(StartupTopic(app.CommandLine()), c.topic) << app.CommandLine();
-    EXPECT_EQ(StartupSwitch(app.CommandLine()) == "/about", c.shows_credits) << app.CommandLine();
+    const Launch launch = ParseLaunch(app.CommandLine());
+    EXPECT_EQ(launch.topic, c.topic) << app.CommandLine();
+    EXPECT_EQ(launch.ShowsCredits(), c.shows_credits) << app.CommandLine();
   }
 }
 
@@ -167,7 +164,7 @@ TEST(ProgramOption, OnlyInTheSwitchsPlaceAndNeverTheSwitch) {
   for (const auto& c : cases) {
     TestBackend backend;
     TApplication app(backend, c.argv);
-    EXPECT_EQ(ProgramOptionOf(app.CommandLine()), c.option) << app.CommandLine();
+    EXPECT_EQ(ProgramOptionOf(ParseLaunch(app.CommandLine())), c.option) << app.CommandLine();
   }
   const std::string usage = UsageText("my-viewer");
   for (const char* part : {"my-viewer [/about] [TOPIC]", "--list-topics", "--help", "--version"})
@@ -193,11 +190,12 @@ TEST(SplitCommandLine, FollowsTheQuotingRules) {
   EXPECT_EQ(SplitCommandLine("a\"\"b"), (V{"ab"}));
 }
 
-TEST(StartupSwitch, IsTheArgumentAfterTheProgramName) {
-  EXPECT_EQ(StartupSwitch("prog /about"), "/about");
-  EXPECT_EQ(StartupSwitch("prog"), "");
-  EXPECT_EQ(StartupSwitch(""), "");
-  EXPECT_EQ(StartupSwitch("\"\" /about"), "");  // the pair is skipped: "/about" is the name
+TEST(LaunchSwitch, IsTheArgumentAfterTheProgramName) {
+  EXPECT_EQ(ParseLaunch("prog /about").startup_switch, "/about");
+  EXPECT_EQ(ParseLaunch("prog").startup_switch, "");
+  EXPECT_EQ(ParseLaunch("").startup_switch, "");
+  // The pair is skipped: "/about" is the name.
+  EXPECT_EQ(ParseLaunch("\"\" /about").startup_switch, "");
 }
 
 TEST(ApplicationFolder, IsTheExecutablesDirectoryWithItsSeparator) {
@@ -230,51 +228,3 @@ TEST(CommandLine, DropsTheDoubleQuotesOfEachArgument) {
 }
 
 }  // namespace
-
-// The start page a vendor's manual gets from the files in its Help folder.
-TEST(ManualStartPage, IsHelpHtmlUnlessOnlyAnIndexPageIsThere) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "mv-start-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
-  const auto write = [](const fs::path& file) { std::ofstream(file) << "<p>page</p>"; };
-  const struct {
-    const char* name;
-    std::function<void(const fs::path& help)> make;
-    std::string_view page;
-  } cases[] = {
-      {"Help.html only", [&](const fs::path& h) { write(h / "Help.html"); }, kManualPage},
-      {"both",
-       [&](const fs::path& h) {
-         write(h / "Help.html");
-         write(h / "index.html");
-       },
-       kManualPage},
-      {"index.html only", [&](const fs::path& h) { write(h / "index.html"); }, kIndexPage},
-      {"neither", [&](const fs::path& h) { write(h / "start.html"); }, kManualPage},
-      {"no Help folder", [](const fs::path& h) { fs::remove(h); }, kManualPage},
-      {"index.html is a folder", [](const fs::path& h) { fs::create_directory(h / "index.html"); },
-       kManualPage},
-      {"Help.html a dangling link",
-       [&](const fs::path& h) {
-         fs::create_symlink("gone.html", h / "Help.html");
-         write(h / "index.html");
-       },
-       kIndexPage},
-      {"index.html a link to a page",
-       [&](const fs::path& h) {
-         write(h / "start.html");
-         fs::create_symlink("start.html", h / "index.html");
-       },
-       kIndexPage},
-  };
-  int n = 0;
-  for (const auto& c : cases) {
-    // Each case in a folder of its own, named with blanks and non-Latin letters.
-    const fs::path app = root / ("Mänual ü " + std::to_string(n++));
-    fs::create_directories(app / "Help");
-    c.make(app / "Help");
-    EXPECT_EQ(ManualStartPage(app.string() + "/"), c.page) << c.name;
-  }
-  fs::remove_all(root);
-}

@@ -1,5 +1,5 @@
 // Topics: which place of the manual a topic names, what is refused, how a topic travels in the
-// viewer's own request, which page a bare fragment opens, and the topics the index lists.
+// hand-over to a running viewer, which page a bare fragment opens, and the topics the index lists.
 #include "reader/topic.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/gtk/manual_instance.h"
+#include "reader/manual.h"
 #include "reader/search/manual_index.h"
 #include "reader/search/topic_list.h"
 
@@ -92,7 +92,9 @@ TEST(ParseTopic, WhateverLeavesTheManualIsRefusedWithAReason) {
   }
 }
 
-TEST(TopicRequest, CarriesAnyTopicUnchanged) {
+// The hand-over on the bus and the not-found page each carry any topic, each at an address of its
+// own: the one is never taken for the other.
+TEST(TopicHandOver, CarriesAnyTopicUnchanged) {
   const std::string topics[] = {"printing.html#paper",
                                 "#\u00fcber uns",
                                 "a%20b?x=1&y=#z",
@@ -101,15 +103,44 @@ TEST(TopicRequest, CarriesAnyTopicUnchanged) {
                                 "/etc/passwd",
                                 "manual-viewer://help/x.html#y"};
   for (const std::string& topic : topics) {
-    const std::string uri = TopicRequestUri(topic);
+    const std::string uri = TopicHandOverUri(topic);
     EXPECT_TRUE(uri.starts_with("manual-viewer://viewer/topic?")) << uri;
     EXPECT_EQ(uri.find_first_of(" #\"'"), std::string::npos) << uri;
-    EXPECT_EQ(TopicOfRequest(uri), topic) << uri;
+    EXPECT_EQ(TopicOfHandOver(uri), topic) << uri;
+    const std::string not_found = TopicNotFoundUri(topic);
+    EXPECT_TRUE(not_found.starts_with("manual-viewer://viewer/not-found?")) << not_found;
+    EXPECT_EQ(not_found.find_first_of(" #\"'"), std::string::npos) << not_found;
+    EXPECT_EQ(TopicOfHandOver(not_found), std::nullopt) << not_found;
   }
-  EXPECT_EQ(TopicOfRequest("manual-viewer://help/printing.html"), std::nullopt);
-  EXPECT_EQ(TopicOfRequest("manual-viewer://viewer/search?q=x"), std::nullopt);
-  EXPECT_EQ(TopicOfRequest("manual-viewer://help/topic?x"), std::nullopt);
-  EXPECT_EQ(TopicOfRequest("https://example.org/_viewer/topic?x"), std::nullopt);
+  EXPECT_EQ(TopicOfHandOver("manual-viewer://help/printing.html"), std::nullopt);
+  EXPECT_EQ(TopicOfHandOver("manual-viewer://viewer/search?q=x"), std::nullopt);
+  EXPECT_EQ(TopicOfHandOver("manual-viewer://help/topic?x"), std::nullopt);
+  EXPECT_EQ(TopicOfHandOver("https://example.org/_viewer/topic?x"), std::nullopt);
+}
+
+// The same page in the reader's language folder: its path and URL move, what follows the path
+// stays.
+TEST(TopicInFolder, MovesThePathAndKeepsTheQueryAndFragment) {
+  const struct {
+    std::string topic, uri, path;
+  } cases[] = {
+      {"install.html#requirements", "manual-viewer://help/de/install.html#requirements",
+       "de/install.html"},
+      {"guide/setup/?x=1", "manual-viewer://help/de/guide/setup/?x=1", "de/guide/setup"},
+      {"Seite \u00fc.html#ziel-\u00fc", "manual-viewer://help/de/Seite%20%C3%BC.html#ziel-%C3%BC",
+       "de/Seite \u00fc.html"},
+      {"./", "manual-viewer://help/de/", "de"},
+      {"manual-viewer://help/a.html?q#f", "manual-viewer://help/de/a.html?q#f", "de/a.html"},
+  };
+  for (const auto& c : cases) {
+    const TopicTarget page = ParseTopic(c.topic);
+    ASSERT_EQ(page.kind, Kind::Page) << c.topic;
+    const TopicTarget moved = TopicInFolder(page, "de");
+    EXPECT_EQ(moved.uri, c.uri) << c.topic;
+    EXPECT_EQ(moved.path, c.path) << c.topic;
+    EXPECT_EQ(moved.fragment, page.fragment) << c.topic;
+    EXPECT_EQ(moved.trailing_slash, page.trailing_slash) << c.topic;
+  }
 }
 
 TEST(ChoosePageForFragment, StartPageThenShortestPathThenByName) {
@@ -145,9 +176,8 @@ TEST(TopicList, EveryIdOfEveryPageWithTheTextItMarks) {
   search::WriteTopicList(index, out);
   EXPECT_EQ(out.str(),
             "#start\tHelp.html\tStart\n"
-            "#anchor\tHelp.html\tAfter the anchor\n"
+            "#anchor\tHelp.html\tStart\n"
             "#both\tHelp.html\tBoth\n"
-            "#hidden-one\tHelp.html\t\n"
             "#paper\tguide/Seite zwei.html\tPaper size\n"
             "#start\tguide/Seite zwei.html\t" +
                 std::string(160, 'x') + "\n");
@@ -155,6 +185,7 @@ TEST(TopicList, EveryIdOfEveryPageWithTheTextItMarks) {
             (std::vector<std::string>{"Help.html", "guide/Seite zwei.html"}));
   EXPECT_EQ(search::PagesHoldingId(index, "paper"),
             std::vector<std::string>{"guide/Seite zwei.html"});
+  EXPECT_EQ(search::PagesHoldingId(index, "hidden-one"), std::vector<std::string>{"Help.html"});
   EXPECT_TRUE(search::PagesHoldingId(index, "nothing").empty());
   std::error_code ignored;
   fs::remove_all(root, ignored);
@@ -162,27 +193,27 @@ TEST(TopicList, EveryIdOfEveryPageWithTheTextItMarks) {
 
 // The name that keeps one window per manual: one per product and per folder, whatever way the
 // folder is reached.
-TEST(ManualInstanceId, OneNamePerProductAndManual) {
+TEST(ManualBusName, OneNamePerProductAndManual) {
   const fs::path root =
       fs::temp_directory_path() / ("instance-test " + std::to_string(::getpid()) + " \u00fc");
   fs::create_directories(root / "Hilfe A");
   fs::create_directories(root / "Hilfe B");
   fs::create_directory_symlink(root / "Hilfe A", root / "Link");
   const std::string a = (root / "Hilfe A").string(), b = (root / "Hilfe B").string();
-  const std::string id = ManualInstanceId("org.example.Viewer", a);
+  const std::string id = ManualBusName("org.example.Viewer", a);
   ASSERT_EQ(id.size(), std::string("org.example.Viewer.m").size() + 16) << id;
   EXPECT_TRUE(id.starts_with("org.example.Viewer.m")) << id;
-  EXPECT_EQ(ManualInstanceId("org.example.Viewer", a), id);
-  EXPECT_EQ(ManualInstanceId("org.example.Viewer", (root / "Link").string()), id);
-  EXPECT_EQ(ManualInstanceId("org.example.Viewer", (root / "Hilfe A" / ".").string()), id);
-  EXPECT_NE(ManualInstanceId("org.example.Viewer", b), id);
-  EXPECT_NE(ManualInstanceId("org.other.Viewer", a), ManualInstanceId("org.example.Viewer", a));
-  EXPECT_FALSE(ManualInstanceId("com.vendor-name.Help_1", a).empty());
+  EXPECT_EQ(ManualBusName("org.example.Viewer", a), id);
+  EXPECT_EQ(ManualBusName("org.example.Viewer", (root / "Link").string()), id);
+  EXPECT_EQ(ManualBusName("org.example.Viewer", (root / "Hilfe A" / ".").string()), id);
+  EXPECT_NE(ManualBusName("org.example.Viewer", b), id);
+  EXPECT_NE(ManualBusName("org.other.Viewer", a), ManualBusName("org.example.Viewer", a));
+  EXPECT_FALSE(ManualBusName("com.vendor-name.Help_1", a).empty());
   // A folder that is not there still has its name, the same each time.
-  EXPECT_EQ(ManualInstanceId("org.example.Viewer", (root / "none").string()),
-            ManualInstanceId("org.example.Viewer", (root / "none").string()));
+  EXPECT_EQ(ManualBusName("org.example.Viewer", (root / "none").string()),
+            ManualBusName("org.example.Viewer", (root / "none").string()));
   for (const char* bad : {"", "org..Viewer", "org.example.1Viewer", "org.ex ample.V"})
-    EXPECT_EQ(ManualInstanceId(bad, a), "") << bad;
+    EXPECT_EQ(ManualBusName(bad, a), "") << bad;
   std::error_code ignored;
   fs::remove_all(root, ignored);
 }

@@ -3,10 +3,16 @@
 #include "app/viewer.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/application.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/web_browser.h"
 #include "platform/testing/test_backend.h"
+#include "reader/manual.h"
 #include "window/Unit1.h"
 #include "window/startup.h"
 
@@ -20,7 +26,9 @@ int RunWith(TestBackend& backend, std::vector<std::string> args,
     ASSERT_NE(w, nullptr);
     during(*w);
   });
-  return RunViewer(backend, std::move(args), caption);
+  const Launch launch = ParseLaunch(CommandLineOf(args));
+  const Manual manual = Manual::BesideExecutable(backend.executablePath, {});
+  return RunViewer(backend, std::move(args), launch, manual, caption);
 }
 
 TEST(Viewer, OpensTheManualPageAndEndsOnEscape) {
@@ -48,6 +56,49 @@ TEST(Viewer, OpensTheManualPageAndEndsOnEscape) {
   EXPECT_TRUE(backend.messageBoxes.empty());
   EXPECT_EQ(folder_while_running, "/opt/My Mänual/");
   EXPECT_EQ(AppFolder, "");  // released when the program ends
+}
+
+// A topic on the command line is handed to the browser as a topic, in the start page's place,
+// also after the credits; without one the pane shows the manual's own start page.
+TEST(Viewer, ATopicTakesTheStartPagesPlaceAsATopicOfItsOwn) {
+  for (const bool about : {false, true}) {
+    TestBackend backend;
+    backend.executablePath = "/opt/manual/manual-viewer";
+    std::vector<std::string> args{"manual-viewer", "printing.html#paper", "more.html"};
+    if (about) args.insert(args.begin() + 1, "/about");
+    RunWith(backend, args, [&](TestWindow& w) {
+      EXPECT_EQ(w.browsers[0]->topics, std::vector<std::string>{"printing.html#paper"});
+      EXPECT_TRUE(w.browsers[0]->navigations.empty());
+      w.PressKey(vk::Escape);
+    });
+    EXPECT_EQ(backend.messageBoxes.size(), about ? 1u : 0u);
+  }
+}
+
+TEST(Viewer, ShowsTheStartPageOfTheManualsLanguage) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "mv-viewer-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path app = fs::path(pattern) / "Mänual ü";
+  for (const char* page : {"Help/Help.html", "Help/de/index.html"}) {
+    fs::create_directories((app / page).parent_path());
+    std::ofstream(app / page) << "<p>page</p>";
+  }
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"de_AT", "de"}, "Help/de/index.html"}, {{"it"}, "Help/Help.html"}};
+  for (const auto& [languages, page] : cases) {
+    TestBackend backend;
+    backend.executablePath = (app / "manual-viewer").string();
+    backend.Post([&backend, &page = page] {
+      EXPECT_EQ(backend.LastWindow()->browsers[0]->navigations,
+                std::vector<std::string>{LocationToUri(
+                    fs::path(backend.executablePath).parent_path().string() + "/" + page)});
+      backend.LastWindow()->PressKey(vk::Escape);
+    });
+    const Manual manual = Manual::BesideExecutable(backend.executablePath, languages);
+    EXPECT_EQ(RunViewer(backend, {"manual-viewer"}, Launch{}, manual), 0);
+  }
+  fs::remove_all(pattern);
 }
 
 TEST(Viewer, EscapeWithAnyModifierCloses) {

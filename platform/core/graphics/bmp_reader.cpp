@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/glib_ptr.h"
 
@@ -32,7 +33,8 @@ std::int32_t I32(std::span<const std::uint8_t> b, std::size_t at) {
 }
 
 EInvalidGraphic Invalid(const std::string& name, const std::string& why) {
-  return EInvalidGraphic("\"" + name + "\" is not a valid bitmap: " + why);
+  return EInvalidGraphic("\"" + EscapeControls(name) +
+                         "\" is not a valid bitmap: " + EscapeControls(why));
 }
 
 bool KnownHeaderSize(std::uint32_t size) {

@@ -1,5 +1,6 @@
 #include "platform/core/graphics/icon_file.h"
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/exceptions.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::uint32_t Le(std::span<const std::uint8_t> b, std::size_t at, int n) {
 std::vector<TIconImage> ReadIconImages(std::span<const std::uint8_t> bytes,
                                        const std::string& sourceName) {
   auto fail = [&](const std::string& what) -> void {
-    throw EInvalidGraphic(sourceName + ": " + what);
+    throw EInvalidGraphic(EscapeControls(sourceName) + ": " + what);
   };
   if (bytes.size() < 6 || Le(bytes, 0, 2) != 0 || Le(bytes, 2, 2) != 1) fail("not an icon file");
   const std::size_t count = Le(bytes, 4, 2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/escape_controls.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/graphics/bitmap.h"
 
@@ -41,7 +42,7 @@ void TPicture::LoadFromFile(const std::string& path) {
   const std::string ext = LowerExtension(path);
   if (ext != ".bmp") {
     const std::string shown = std::filesystem::path(path).extension().string();
-    throw EInvalidGraphic("Unknown picture file extension (" + shown + ")");
+    throw EInvalidGraphic("Unknown picture file extension (" + EscapeControls(shown) + ")");
   }
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->LoadFromFile(path);

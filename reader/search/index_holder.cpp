@@ -1,0 +1,29 @@
+#include "reader/search/index_holder.h"
+
+#include <vector>
+
+namespace search {
+
+SharedIndex& IndexHolder::Of(const std::filesystem::path& folder, PrebuiltSource prebuilt) {
+  const std::lock_guard lock(mutex_);
+  std::unique_ptr<SharedIndex>& index = indexes_[folder.string()];
+  if (!index) {
+    index = std::make_unique<SharedIndex>(folder, limits_, anchor_texts_, std::move(prebuilt));
+    if (stopped_) index->Stop();
+  }
+  return *index;
+}
+
+void IndexHolder::StopAll() {
+  // Stopped outside the lock: an index's thread may be asking for another index meanwhile (a
+  // topic the language folder lacks goes on to the root's), and its stop waits for that thread.
+  std::vector<SharedIndex*> indexes;
+  {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+    for (auto& [folder, index] : indexes_) indexes.push_back(index.get());
+  }
+  for (SharedIndex* index : indexes) index->Stop();
+}
+
+}  // namespace search
