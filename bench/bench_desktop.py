@@ -90,6 +90,7 @@ window.addEventListener("load", function () {{
 </script>
 </head>
 <body>
+<div style="height:24px;background:#c3fe17"></div>
 <header><h1>Product User's Manual</h1></header>
 <nav><ul>
 <li><a href="#start">Getting started</a></li>
@@ -135,6 +136,9 @@ remains, note the message on the display and contact your dealer.</p>
 """
 
 
+# The start page's band across its top, in a colour found nowhere else: the page drawn.
+START_BAND = (0xC3, 0xFE, 0x17)
+
 FILLER = ("<p>Section {n}: the product keeps its settings when it is switched off. Press and hold "
           "the menu button to see them; the arrow buttons move between them.</p>\n")
 
@@ -179,6 +183,9 @@ class BeaconListener:
         self.loaded = {}  # run id -> perf_counter() when its load report arrived
         self.events = []  # the /e? reports' fields, with "arrived" (time.time() in ms)
         self.cond = threading.Condition()
+        # Called with a report's fields before it is answered, on the listener's thread: a page
+        # waiting for its report's answer waits as long as it takes.
+        self.hold = None
         threading.Thread(target=self._serve, daemon=True).start()
 
     def _serve(self):
@@ -202,6 +209,9 @@ class BeaconListener:
                     with self.cond:
                         self.events.append(fields)
                         self.cond.notify_all()
+                    if self.hold is not None:
+                        self.hold(fields)
+                    fields["answered"] = time.time() * 1000
                 try:
                     conn.sendall(b"HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n"
                                  b"Connection: close\r\n\r\n")
@@ -604,6 +614,18 @@ class Screen:
         self.x.XDestroyImage(image)
         return pixels
 
+    def column(self, x, y=0, height=None):
+        """Part of one column of the screen as bytes, 4 a pixel (blue, green, red, unused)."""
+        height = height or self.height
+        image = self.x.XGetImage(self.dpy, self.root, x, y, 1, height, 0xFFFFFFFF, 2)
+        if not image:
+            return b""
+        data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p)).contents.value
+        # bytes_per_line of a 1-pixel-wide image is 4 with this server's 32-bit pixels.
+        pixels = ctypes.string_at(data, height * 4)
+        self.x.XDestroyImage(image)
+        return pixels
+
     def runs(self, colour, area=None, step=20):
         """The lengths of the horizontal runs of this colour on rows `step` apart, in the area
         (x, y, width, height) or the whole screen."""
@@ -627,6 +649,138 @@ class Screen:
 
     def close(self):
         self.x.XCloseDisplay(self.dpy)
+
+
+class ScreenWatch:
+    """Watches a few pixels of the screen on an X connection and a thread of its own, and keeps
+    every change of their colour with the time.time() in ms it was first seen. What the X server
+    holds is what the reader sees (there is no compositor on this display), and reading it back
+    is the same for every candidate, whatever path its pixels took to get there.
+
+    `spots` is a list of (x, y): a change is a change of the tuple of their colours. A poll (one
+    XGetImage of 1 x 1 a spot) takes some 50 us to 100 us; `interval` is slept between polls."""
+
+    def __init__(self, display, spots, interval=0.0002):
+        self.screen = Screen(display)
+        self.spots, self.interval = list(spots), interval
+        self.changes = []  # (time ms, (colour, ...)), colour as (red, green, blue)
+        self.cond = threading.Condition()
+        self.stopped = False
+        self.polls = 0
+        self.thread = threading.Thread(target=self._poll, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        out = []
+        for x, y in self.spots:
+            px = self.screen.row(y, x, 1)
+            out.append((px[2], px[1], px[0]) if len(px) >= 3 else None)
+        return tuple(out)
+
+    def _poll(self):
+        last = None
+        while not self.stopped:
+            seen = self._read()
+            now = time.time() * 1000
+            self.polls += 1
+            if seen != last:
+                with self.cond:
+                    self.changes.append((now, seen))
+                    self.cond.notify_all()
+                last = seen
+            time.sleep(self.interval)
+
+    def first(self, test, since=0.0, timeout=LOAD_DEADLINE_S):
+        """The time (ms) the spots first showed colours for which test(colours) holds, at or after
+        `since` (time.time() ms), or None at the deadline."""
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                for t, seen in self.changes:
+                    if t >= since and test(seen):
+                        return t
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self.cond.wait(left)
+
+    def seen(self):
+        """Every colour tuple the spots have shown, once each."""
+        with self.cond:
+            return {c for _, c in self.changes}
+
+    def close(self):
+        self.stopped = True
+        self.thread.join()
+        self.screen.close()
+
+
+class FirstDrawn:
+    """Polls columns of the screen 200 px apart on a thread of its own, from its making until a
+    pixel of `colour` is on one of them (with `gone`, until none is): `when` is then the
+    perf_counter() it was first seen so. A band across a page, at least as wide as the distance,
+    is seen wherever its window is."""
+
+    def __init__(self, display, colour, timeout=LOAD_DEADLINE_S, interval=0.001, gone=False):
+        self.colour, self.timeout, self.interval, self.gone = colour, timeout, interval, gone
+        self.display = display
+        self.when = None
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self._poll, daemon=True)
+        self.thread.start()
+
+    def _poll(self):
+        screen = Screen(self.display)
+        want = bytes((self.colour[2], self.colour[1], self.colour[0]))
+        deadline = time.monotonic() + self.timeout
+        try:
+            while not self.done.is_set() and time.monotonic() < deadline:
+                shown = False
+                for x in range(100, screen.width, 200):
+                    column = screen.column(x)
+                    at = column.find(want)
+                    while at > 0 and at % 4:
+                        at = column.find(want, at + 1)
+                    if at >= 0:
+                        shown = True
+                        break
+                if shown != self.gone:
+                    self.when = time.perf_counter()
+                    return
+                time.sleep(self.interval)
+        finally:
+            self.done.set()
+            screen.close()
+
+    def wait(self, timeout):
+        self.done.wait(timeout)
+        return self.when
+
+    def stop(self):
+        self.done.set()
+        self.thread.join()
+
+
+def find_colour(screen, colour, area=None, step=4):
+    """The centre (x, y) of the first block of this colour in the area (rows `step` apart), or
+    None."""
+    x0, y0, width, height = area or (0, 0, screen.width, screen.height)
+    x0, y0 = max(0, x0), max(0, y0)
+    width = min(width, screen.width - x0)
+    height = min(height, screen.height - y0)
+    want = bytes((colour[2], colour[1], colour[0]))
+    rows = []
+    for y in range(y0, y0 + height, step):
+        row = screen.row(y, x0, width)
+        xs = [i // 4 for i in range(0, len(row), 4) if row[i:i + 3] == want]
+        if xs:
+            rows.append((y, xs[0], xs[-1]))
+        elif rows:
+            break
+    if not rows:
+        return None
+    y = (rows[0][0] + rows[-1][0]) // 2
+    return (x0 + (rows[0][1] + rows[0][2]) // 2, y)
 
 
 def wait_drawn(test, timeout, interval=0.002):

@@ -9,10 +9,13 @@ loopback listener. Per run it takes:
 
   load     spawn to the page's load event (style sheet and picture included), and the CPU time
            the process tree used until then
+  drawn    spawn to the page's band across its top first on the screen (read back from the X
+           server)
   PSS/RSS  of the whole process tree, one second after load (/proc/PID/smaps_rollup)
   procs    processes in that tree
   idle     CPU the tree uses in the 3 s after that, while nobody touches it
   exit     time from the closing key (Escape; Ctrl+W for chromium) to the program's exit
+  gone     time from the closing key to the page's band gone from the screen
 
 and prints medians with min and max, and each candidate's ratio to the floor's median.
 
@@ -47,6 +50,7 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
     log = open(os.path.join(folder, "output.log"), "wb")
     run_tree = desk.RunTree(session)
 
+    drawn = desk.FirstDrawn(session.display, desk.START_BAND)
     spawned = time.perf_counter()
     proc = subprocess.Popen(argv, cwd=folder, env={**session.env(home), **cand.env},
                             stdout=log, stderr=log)
@@ -61,6 +65,9 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
             result["error"] = "no load report"
             return result
         result["load_ms"] = (loaded - spawned) * 1000
+        seen = drawn.wait(desk.LOAD_DEADLINE_S)
+        if seen is not None:
+            result["drawn_ms"] = (seen - spawned) * 1000
         # The work it took, which unlike the time does not grow when other programs share the
         # machine's cores.
         result["load_cpu_ms"] = sum(desk.cpu_ns(pid) for pid in current_tree()) / 1e6
@@ -98,16 +105,23 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
             result["error"] = "no window"
             return result
         desk.xdotool(session, "windowfocus", "--sync", window)
+        # The window's page gone from the screen: what the reader sees of the quit.
+        gone = desk.FirstDrawn(session.display, desk.START_BAND, desk.EXIT_DEADLINE_S, gone=True)
         # xdotool presses the key just before it returns, so its return is when the key was given.
         desk.xdotool(session, "key", "--delay", "0", cand.close_key)
         pressed = time.perf_counter()
         ended = desk.wait_exit(proc.pid, desk.EXIT_DEADLINE_S)
+        vanished = gone.wait(desk.EXIT_DEADLINE_S)
+        gone.stop()
+        if vanished is not None:
+            result["gone_ms"] = (vanished - pressed) * 1000
         if ended is None:
             result["error"] = "did not exit"
         else:
             result["exit_ms"] = (ended - pressed) * 1000
         return result
     finally:
+        drawn.stop()
         leftover = current_tree()
         deadline = time.perf_counter() + 5
         while leftover and time.perf_counter() < deadline:
@@ -125,10 +139,12 @@ def run_once(cand, session, listener, scratch, home, run_id, picture, settle, id
 # --------------------------------------------------------------------------------------------
 # Summary
 
-METRICS = [("load_ms", "load (ms)", "{:.0f}"), ("load_cpu_ms", "CPU to load (ms)", "{:.0f}"),
+METRICS = [("load_ms", "load (ms)", "{:.0f}"), ("drawn_ms", "drawn (ms)", "{:.0f}"),
+           ("load_cpu_ms", "CPU to load (ms)", "{:.0f}"),
            ("pss_mb", "PSS (MB)", "{:.0f}"), ("own_pss_mb", "PSS program (MB)", "{:.0f}"),
            ("rss_mb", "RSS sum (MB)", "{:.0f}"), ("procs", "procs", "{:.0f}"),
-           ("idle_cpu_ms", "idle CPU 3 s (ms)", "{:.0f}"), ("exit_ms", "exit (ms)", "{:.0f}")]
+           ("idle_cpu_ms", "idle CPU 3 s (ms)", "{:.0f}"), ("exit_ms", "exit (ms)", "{:.0f}"),
+           ("gone_ms", "window gone (ms)", "{:.0f}")]
 
 
 def summarize(candidates, results, floor_name):

@@ -18,7 +18,10 @@ per round, the candidates taking turns in a rotating order after one warm-up rou
 
 Pages report their events (pageshow, the scroll position) to a loopback listener with the
 page's own clock. Drawing is seen by reading pixels of the screen: the pages carry blocks of
-colours found nowhere else.
+colours found nowhere else, and each session page a marker whose colour is its own, at the same
+place on every page, which a thread of the script watches on the X server (what the reader
+sees: there is no compositor). So page to page is also taken to the new page drawn: from the
+click, and from the page's own navigation (the "scripted" and "drawn" kinds, see scripted_run).
 
 It prints medians of the rounds, the targets with their state, and with --chart draws the
 session's PSS and the link latencies (python3-matplotlib).
@@ -48,6 +51,16 @@ FRAME_MS = 1000 / 60
 BAND = (0x12, 0xAB, 0x34)     # the big page's top band
 ZOOM = (0x34, 0x56, 0xCD)     # a block 300 px wide whose width shows the zoom
 ZOOM_WIDTH = 300
+
+
+def mark(number):
+    """The colour of page `number`'s marker: a 40 px square in its link, at the same place on
+    every page, whose colour tells the pages apart on the screen."""
+    return (0xC3, 0x17, number % 256)
+
+
+MARK_BOX = ('<span style="display:inline-block;width:40px;height:40px;margin-right:16px;'
+            'vertical-align:middle;background:#{:02x}{:02x}{:02x}"></span>')
 
 
 # --------------------------------------------------------------------------------------------
@@ -98,9 +111,11 @@ def session_page(number, port, run, scripted=False):
     script = (SCRIPTED.format(port=port, run=run, page=number,
                               next=json.dumps(nxt if number < STEPS else ""))
               if scripted else REPORT.format(port=port, run=run, page=number))
-    link = (f'<a id="next" href="{nxt}" style="display:block;height:110px;line-height:110px;'
-            f'background:#e8eef6;font-size:20px;padding-left:28px">Next: section {number + 1}</a>'
-            if number < STEPS else "<p>End of the manual.</p>")
+    box = MARK_BOX.format(*mark(number))
+    link_style = ("display:block;height:110px;line-height:110px;background:#e8eef6;"
+                  "font-size:20px;padding-left:28px")
+    link = (f'<a id="next" href="{nxt}" style="{link_style}">{box}Next: section {number + 1}</a>'
+            if number < STEPS else f'<div style="{link_style}">{box}End of the manual.</div>')
     return f"""<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Section {number}</title>
 <link rel="stylesheet" href="style.css">
@@ -294,6 +309,32 @@ def measure_zoom(run, ctx):
     return drawn - pressed, None
 
 
+def watch_marks(display, number, timeout=10.0):
+    """A watch of the place where page `number`'s marker is drawn (it is at the same place on
+    every page), once it is found on the screen; None if it is not found by the deadline."""
+    screen = desk.Screen(display)
+    try:
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            spot = desk.find_colour(screen, mark(number))
+            if spot is not None:
+                return desk.ScreenWatch(display, [spot])
+            time.sleep(0.02)
+        return None
+    finally:
+        screen.close()
+
+
+def shows(number):
+    return lambda colours: colours[0] == mark(number)
+
+
+def pick(values, q):
+    """The q-quantile (0 to 1) of the values, by the nearest rank."""
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(q * len(ordered)))]
+
+
 @contextlib.contextmanager
 def candidate_started(kind, cand, ctx, folder, home, run_id, page):
     """The candidate started on page, as (the run, its result so far, the listener's mark from
@@ -320,104 +361,189 @@ def session_run(cand, ctx, folder, home, run_id, picture):
             return result
         x, y, _, _ = run.area()
         ctx.screen.move(x + 400, y + 60)
-        pss, rss, latencies, back = [], [], [], []
+        watch = watch_marks(ctx.session.display, 0)
+        if watch is None:
+            result["error"] = "start page's marker not drawn"
+            return result
+        try:
+            return clicked_session(run, ctx, lis, run_id, result, watch, x, y)
+        finally:
+            watch.close()
 
-        def sample(position):
-            time.sleep(ctx.args.settle)
-            p, r = run.pss_rss_mb()
-            pss.append((position, p))
-            rss.append((position, r))
 
-        sample(0)
-        retries = 0
-        for n in range(1, STEPS + 1):
-            # The pointer moves between clicks, so that no two of them make a double click, and
-            # every new page has seen the pointer over its link before the press.
-            ctx.screen.move(x + 400 + 40 * (n % 2), y + 60)
-            time.sleep(ctx.args.pause)
-            since = lis.mark()
+def clicked_session(run, ctx, lis, run_id, result, watch, x, y):
+    """The clicks of session_run: page to page to the next page's pageshow event on its own clock
+    and to its marker drawn on the screen, then back, then the zoom."""
+    pss, rss, latencies, back = [], [], [], []
+    drawn, back_drawn = [], []
+
+    def sample(position):
+        time.sleep(ctx.args.settle)
+        p, r = run.pss_rss_mb()
+        pss.append((position, p))
+        rss.append((position, r))
+
+    sample(0)
+    retries = 0
+    for n in range(1, STEPS + 1):
+        # The pointer moves between clicks, so that no two of them make a double click, and
+        # every new page has seen the pointer over its link before the press.
+        ctx.screen.move(x + 400 + 40 * (n % 2), y + 60)
+        time.sleep(ctx.args.pause)
+        since = lis.mark()
+        clicked = ctx.screen.click()
+        shown = lis.wait_event(run_id, "show", n, since, timeout=10)
+        if shown is None:
+            # A lost click is counted and given once more; its step times the second click.
+            retries += 1
             clicked = ctx.screen.click()
-            shown = lis.wait_event(run_id, "show", n, since, timeout=10)
-            if shown is None:
-                # A lost click is counted and given once more; its step times the second click.
-                retries += 1
-                clicked = ctx.screen.click()
-                shown = lis.wait_event(run_id, "show", n, since)
-            if shown is None:
-                result["error"] = f"page {n} not shown after the click"
-                return result
-            latencies.append(float(shown["t"]) - clicked)
-            if n % SAMPLE_EVERY == 0:
-                sample(n)
-        # Back as far as the history goes, up to BACK pages: WebKit keeps 100 entries (99 pages
-        # behind the current one), chromium 50.
-        back_steps = 0
-        for k in range(1, BACK + 1):
-            time.sleep(ctx.args.pause)
-            since = lis.mark()
+            shown = lis.wait_event(run_id, "show", n, since)
+        if shown is None:
+            result["error"] = f"page {n} not shown after the click"
+            return result
+        latencies.append(float(shown["t"]) - clicked)
+        seen = watch.first(shows(n), clicked, timeout=5)
+        drawn.append(seen - clicked if seen is not None else None)
+        if n % SAMPLE_EVERY == 0:
+            sample(n)
+    # Back as far as the history goes, up to BACK pages: WebKit keeps 100 entries (99 pages
+    # behind the current one), chromium 50.
+    back_steps = 0
+    for k in range(1, BACK + 1):
+        time.sleep(ctx.args.pause)
+        since = lis.mark()
+        pressed = ctx.screen.keys("Alt_L", "Left")
+        shown = lis.wait_event(run_id, "show", STEPS - k, since, timeout=5)
+        if shown is None:
             pressed = ctx.screen.keys("Alt_L", "Left")
             shown = lis.wait_event(run_id, "show", STEPS - k, since, timeout=5)
-            if shown is None:
-                pressed = ctx.screen.keys("Alt_L", "Left")
-                shown = lis.wait_event(run_id, "show", STEPS - k, since, timeout=5)
-            if shown is None:
-                break  # the history's end (or a page that did not come: the step count says)
-            back_steps = k
-            back.append(float(shown["t"]) - pressed)
-            if k % SAMPLE_EVERY == 0:
-                sample(STEPS + k)
-        if back_steps % SAMPLE_EVERY:
-            sample(STEPS + back_steps)
-        zoom, problem = measure_zoom(run, ctx)
-        at = dict(pss)
-        result.update(latencies=latencies, back_latencies=back, pss=pss,
-                      link_median=statistics.median(latencies),
-                      link_p90=statistics.quantiles(latencies, n=10)[-1],
-                      back_median=statistics.median(back),
-                      pss_10=at[10], pss_100=at[min(100, STEPS)], pss_200=at[STEPS],
-                      pss_back=pss[-1][1], growth_10_200=at[STEPS] - at[10],
-                      back_over_10=pss[-1][1] - at[10], back_steps=back_steps,
-                      rss_growth_10_200=dict(rss)[STEPS] - dict(rss)[10],
-                      rss_back_over_10=rss[-1][1] - dict(rss)[10],
-                      procs=len(run.tree()),
-                      retries=retries)
-        if zoom is not None:
-            result["zoom_page_ms"] = zoom
-        if problem:
-            result["zoom_problem"] = problem
-        return result
+        if shown is None:
+            break  # the history's end (or a page that did not come: the step count says)
+        back_steps = k
+        back.append(float(shown["t"]) - pressed)
+        seen = watch.first(shows(STEPS - k), pressed, timeout=5)
+        back_drawn.append(seen - pressed if seen is not None else None)
+        if k % SAMPLE_EVERY == 0:
+            sample(STEPS + k)
+    if back_steps % SAMPLE_EVERY:
+        sample(STEPS + back_steps)
+    zoom, problem = measure_zoom(run, ctx)
+    at = dict(pss)
+    drawn_ok = [d for d in drawn if d is not None]
+    back_ok = [d for d in back_drawn if d is not None]
+    if drawn_ok:
+        result.update(drawn_latencies=drawn, link_drawn_median=statistics.median(drawn_ok),
+                      link_drawn_p90=pick(drawn_ok, 0.9),
+                      link_not_drawn=len(drawn) - len(drawn_ok), watch_polls=watch.polls)
+    if back_ok:
+        result.update(back_drawn_median=statistics.median(back_ok))
+    result.update(latencies=latencies, back_latencies=back, pss=pss,
+                  link_median=statistics.median(latencies),
+                  link_p90=statistics.quantiles(latencies, n=10)[-1],
+                  back_median=statistics.median(back),
+                  pss_10=at[10], pss_100=at[min(100, STEPS)], pss_200=at[STEPS],
+                  pss_back=pss[-1][1], growth_10_200=at[STEPS] - at[10],
+                  back_over_10=pss[-1][1] - at[10], back_steps=back_steps,
+                  rss_growth_10_200=dict(rss)[STEPS] - dict(rss)[10],
+                  rss_back_over_10=rss[-1][1] - dict(rss)[10],
+                  procs=len(run.tree()),
+                  retries=retries)
+    if zoom is not None:
+        result["zoom_page_ms"] = zoom
+    if problem:
+        result["zoom_problem"] = problem
+    return result
 
 
-def scripted_run(cand, ctx, folder, home, run_id, picture):
+def scripted_run(cand, ctx, folder, home, run_id, picture, gated=False):
     """The start page and the 200 after it, each going on to the next by its own script at its
-    load event: page to page without input, the page's own clock from leaving a page to the
-    next one's load event. The PSS is taken once, after the last page."""
+    load event, once its report to the listener has been answered: page to page without input.
+    Each step is taken three ways: on the page's own clock from leaving a page to the next one's
+    load event; at the listener, from one load report's arrival to the next; and on the screen,
+    from leaving a page to the next one's marker drawn. The listener holds the start page's answer
+    until its marker is found on the screen; `gated` (the "drawn" kind) holds every page's answer
+    until its marker is drawn, so that no page is left before the reader could see it. The PSS
+    is taken once, after the last page."""
     page = write_session_manual(folder, ctx.listener.port, run_id, picture, scripted=True)
     lis = ctx.listener
-    with candidate_started("scripted", cand, ctx, folder, home, run_id,
-                           page) as (run, result, since):
-        steps = []
-        for n in range(0, STEPS + 1):
-            loaded = lis.wait_event(run_id, "load", n, since, timeout=EVENT_DEADLINE_S)
-            if loaded is None:
-                result["error"] = f"page {n} not loaded by its predecessor's script"
+    watch = [None]
+
+    def hold(fields):
+        if fields.get("run") != run_id or fields.get("ev") != "load":
+            return
+        number = int(fields.get("p", -1))
+        if number == 0 and watch[0] is None:
+            watch[0] = watch_marks(ctx.session.display, 0)
+        elif gated and watch[0] is not None:
+            watch[0].first(shows(number), timeout=5)
+
+    lis.hold = hold
+    kind = "drawn" if gated else "scripted"
+    try:
+        with candidate_started(kind, cand, ctx, folder, home, run_id,
+                               page) as (run, result, since):
+            reports = []
+            for n in range(0, STEPS + 1):
+                loaded = lis.wait_event(run_id, "load", n, since, timeout=EVENT_DEADLINE_S)
+                if loaded is None:
+                    result["error"] = f"page {n} not loaded by its predecessor's script"
+                    return result
+                reports.append(loaded)
+            time.sleep(ctx.args.settle)
+            if watch[0] is None:
+                result["error"] = "start page's marker not drawn"
                 return result
-            if n:
-                steps.append(float(loaded["t"]) - float(loaded["from"]))
-        time.sleep(ctx.args.settle)
-        pss, rss = run.pss_rss_mb()
-        by_process = {}
-        for pid, name in run.tree().items():
-            by_process[name] = by_process.get(name, 0) + desk.memory_kb(pid)[0] / 1024
-        result["scripted_pss_by_process"] = by_process
-        # Date.now() counts whole milliseconds: the mean of the middle 80 % tells apart what the
-        # median rounds to the same millisecond.
-        middle = sorted(steps)[len(steps) // 10:len(steps) - len(steps) // 10]
-        result.update(scripted_latencies=steps, scripted_median=statistics.median(steps),
-                      scripted_mean=statistics.mean(middle),
-                      scripted_p90=statistics.quantiles(steps, n=10)[-1], scripted_pss=pss,
-                      scripted_rss=rss)
-        return result
+            pss, rss = run.pss_rss_mb()
+            by_process = {}
+            for pid, name in run.tree().items():
+                by_process[name] = by_process.get(name, 0) + desk.memory_kb(pid)[0] / 1024
+            result["scripted_pss_by_process"] = by_process
+            result.update(scripted_figures(reports, watch[0], gated), scripted_pss=pss,
+                          scripted_rss=rss)
+            return result
+    finally:
+        lis.hold = None
+        if watch[0] is not None:
+            watch[0].close()
+
+
+def scripted_figures(reports, watch, gated):
+    """The script-driven session's steps from the pages' load reports and the screen's watch.
+    The page's clock (Date.now()) counts whole milliseconds, floored: a time the page took is
+    given half a millisecond more where it is set against the listener's or the screen's clock."""
+    page, arrival, drawn = [], [], []
+    hold, answer_to_leave, load_to_report = [], [], []
+    for n in range(1, len(reports)):
+        r, prev = reports[n], reports[n - 1]
+        left = float(r["from"]) + 0.5
+        page.append(float(r["t"]) - float(r["from"]))
+        load_to_report.append(r["arrived"] - float(r["t"]) - 0.5)
+        if n >= 2:  # the start page's answer waited for its marker to be found
+            arrival.append(r["arrived"] - prev["arrived"])
+        answer_to_leave.append(left - prev["answered"])
+        if n < len(reports) - 1:
+            hold.append(r["answered"] - r["arrived"])
+        seen = watch.first(shows(n), left - 1, timeout=0)
+        drawn.append(seen - left if seen is not None else None)
+    drawn_ok = [d for d in drawn if d is not None]
+    # Date.now() counts whole milliseconds: the mean of the middle 80 % tells apart what the
+    # median rounds to the same millisecond.
+    middle = sorted(page)[len(page) // 10:len(page) - len(page) // 10]
+    prefix = "drawn" if gated else "scripted"
+    out = {f"{prefix}_latencies": page, f"{prefix}_median": statistics.median(page),
+           f"{prefix}_mean": statistics.mean(middle), f"{prefix}_p90": pick(page, 0.9),
+           f"{prefix}_arrival_median": statistics.median(arrival),
+           f"{prefix}_arrival_p90": pick(arrival, 0.9),
+           f"{prefix}_pages_drawn": len(drawn_ok),
+           f"{prefix}_load_to_report": statistics.median(load_to_report),
+           f"{prefix}_answer_to_leave": statistics.median(answer_to_leave),
+           f"{prefix}_drawn_latencies": drawn, "watch_polls": watch.polls}
+    if hold:
+        out[f"{prefix}_hold"] = statistics.median(hold)
+    if drawn_ok:
+        out[f"{prefix}_drawn_median"] = statistics.median(drawn_ok)
+        out[f"{prefix}_drawn_p90"] = pick(drawn_ok, 0.9)
+    return out
 
 
 def big_run(cand, ctx, folder, home, run_id, body):
@@ -492,7 +618,13 @@ def big_run(cand, ctx, folder, home, run_id, body):
 
 ROWS = [("session", "link_median", "page to page, median (ms)", "{:.1f}"),
         ("session", "link_p90", "page to page, 90th percentile (ms)", "{:.1f}"),
+        ("session", "link_drawn_median", "page to page, click to the new page drawn, median (ms)",
+         "{:.1f}"),
+        ("session", "link_drawn_p90", "page to page, click to the new page drawn, 90th "
+         "percentile (ms)", "{:.1f}"),
         ("session", "back_median", "back a page, median (ms)", "{:.1f}"),
+        ("session", "back_drawn_median", "back a page, key to the page drawn, median (ms)",
+         "{:.1f}"),
         ("session", "pss_10", "PSS after 10 pages (MB)", "{:.0f}"),
         ("session", "pss_100", "PSS after 100 pages (MB)", "{:.0f}"),
         ("session", "pss_200", "PSS after 200 pages (MB)", "{:.0f}"),
@@ -509,7 +641,30 @@ ROWS = [("session", "link_median", "page to page, median (ms)", "{:.1f}"),
          "80 % (ms)", "{:.2f}"),
         ("scripted", "scripted_p90", "page to page by the page's script, 90th percentile (ms)",
          "{:.1f}"),
+        ("scripted", "scripted_arrival_median", "page to page by the page's script, one load "
+         "report's arrival at the listener to the next, median (ms)", "{:.1f}"),
+        ("scripted", "scripted_load_to_report", "page to page by the page's script, a load "
+         "event to its report's arrival (ms)", "{:.2f}"),
+        ("scripted", "scripted_answer_to_leave", "page to page by the page's script, the "
+         "report's answer to the page leaving (ms)", "{:.2f}"),
+        ("scripted", "scripted_pages_drawn", "page to page by the page's script: pages drawn "
+         "on the screen before they were left", "{:.0f}"),
+        ("scripted", "scripted_drawn_median", "page to page by the page's script, leaving a "
+         "page to the next drawn, of the pages drawn, median (ms)", "{:.1f}"),
         ("scripted", "scripted_pss", "PSS after 200 pages by script (MB)", "{:.0f}"),
+        ("drawn", "drawn_drawn_median", "page to page by script, each page left once drawn: "
+         "leaving a page to the next one drawn, median (ms)", "{:.1f}"),
+        ("drawn", "drawn_drawn_p90", "the same, 90th percentile (ms)", "{:.1f}"),
+        ("drawn", "drawn_pages_drawn", "the same, pages drawn", "{:.0f}"),
+        ("drawn", "drawn_mean", "the same, leaving a page to the next one's load event on the "
+         "page's clock, mean of the middle 80 % (ms)", "{:.2f}"),
+        ("drawn", "drawn_arrival_median", "the same, one load report's arrival at the "
+         "listener to the next, median (ms)", "{:.1f}"),
+        ("drawn", "drawn_load_to_report", "the same, a load event to its report's arrival "
+         "(ms)", "{:.2f}"),
+        ("drawn", "drawn_hold", "the same, a report's arrival to the page drawn (ms)", "{:.2f}"),
+        ("drawn", "drawn_answer_to_leave", "the same, the answer to the page leaving (ms)",
+         "{:.2f}"),
         ("big", "first_paint_ms", "big page: first paint of the top (ms)", "{:.0f}"),
         ("big", "onload_ms", "big page: load event (ms)", "{:.0f}"),
         ("big", "peak_pss", "big page: peak PSS (MB)", "{:.0f}"),
@@ -546,7 +701,10 @@ def table(results, names, floor):
             base = med.get(floor, {}).get(key)
             if (base and name != floor and base[0] > 0 and m[0] > 0 and
                     key not in ("growth_10_200", "back_over_10", "back_steps", "rss_growth_10_200",
-                                "rss_back_over_10")):
+                                "rss_back_over_10", "scripted_pages_drawn",
+                                "scripted_load_to_report", "scripted_answer_to_leave",
+                                "drawn_load_to_report", "drawn_answer_to_leave", "drawn_hold",
+                                "drawn_pages_drawn")):
                 cell += f" **{m[0] / base[0]:.2f}×**"
             cells.append(cell)
         lines.append(f"| {title} | " + " | ".join(cells) + " |")
@@ -568,6 +726,14 @@ def targets(med, viewer="viewer", floor="floor", chromium="chromium"):
     if vl is not None and fl is not None:
         check("page to page at most 1.0× the floor's median", vl <= fl,
               f"{vl:.1f} ms against {fl:.1f} ms ({vl / fl:.2f}×)")
+    settings = med.get(f"{floor}:--viewer-settings", {})
+    for key, what in (("link_drawn_median", "by clicks"),
+                      ("drawn_drawn_median", "by the page's script")):
+        for base, name in ((f, "the floor's"), (settings, "the floor with the viewer's settings'")):
+            vd, fd = get(v, key), get(base, key)
+            if vd is not None and fd is not None:
+                check(f"page to page to the new page drawn {what} at most 1.0× {name} median",
+                      vd <= fd, f"{vd:.1f} ms against {fd:.1f} ms ({vd / fd:.2f}×)")
     vs, fs = get(v, "scripted_median"), get(f, "scripted_median")
     if vs is not None and fs is not None:
         check("page to page by the page's script at most 1.0× the floor's median", vs <= fs,
@@ -673,9 +839,9 @@ def main():
     global STEPS, BACK
     parser = desk.arguments(__doc__, runs=5, candidates="viewer,floor,chromium", settle=0.5,
                             json_out=True)
-    parser.add_argument("--kinds", default="session,scripted,big",
+    parser.add_argument("--kinds", default="session,scripted,drawn,big",
                         help="comma-separated: session (clicks), scripted (the pages' own "
-                        "navigation), big")
+                        "navigation), drawn (the same, each page left once it is drawn), big")
     parser.add_argument("--steps", type=int, default=STEPS,
                         help="links followed (a tenth of them gone back, at least 10)")
     parser.add_argument("--pause", type=float, default=0.05,
@@ -727,8 +893,9 @@ def main():
                 os.makedirs(folder)
                 if kind == "session":
                     r = session_run(cand, ctx, folder, homes[cand.name], run_id, picture)
-                elif kind == "scripted":
-                    r = scripted_run(cand, ctx, folder, homes[cand.name], run_id, picture)
+                elif kind in ("scripted", "drawn"):
+                    r = scripted_run(cand, ctx, folder, homes[cand.name], run_id, picture,
+                                     gated=kind == "drawn")
                 else:
                     r = big_run(cand, ctx, folder, homes[cand.name], run_id, body)
                 shutil.rmtree(folder, ignore_errors=True)

@@ -16,6 +16,7 @@
 #include "platform/gtk/keep_no_state.h"
 #include "platform/gtk/message_box.h"
 #include "platform/gtk/posted_queue.h"
+#include "platform/gtk/process_end.h"
 #include "platform/gtk/program_name.h"
 #include "platform/gtk/rendering_choices.h"
 #include "platform/gtk/session_bus.h"
@@ -67,6 +68,9 @@ class GtkBackend final : public Backend {
       g_main_loop_run(loop.get());
       loop_ = nullptr;
     }
+    // The loop ends only at the quit, and once it has, nothing is left for the program to do
+    // that outlives its process (platform/gtk/process_end.h).
+    if (kEndWithoutTeardown) EndProcessWithoutTeardown(0);
   }
 
   void Post(std::function<void()> message) override { posted_.Post(std::move(message)); }
