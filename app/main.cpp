@@ -36,16 +36,13 @@ int ListTopics(const Manual& manual) {
                             {MV_PACKAGE_NAME, EscapeControls(manual.Folder())});
     return 1;
   }
-  // The pages' anchors alone, with the texts they mark: this process does nothing else.
-  search::ManualIndex index(manual.PagesFolder(), {}, search::AnchorTexts::Kept, manual.Prebuilt());
+  // The pages' anchors alone, with the texts they mark: this process does nothing else. For a
+  // reader of the root's language, the root's own pages: its language folders' are another
+  // reader's.
+  search::ManualIndex index(manual.PagesFolder(), {}, search::AnchorTexts::Kept, manual.Prebuilt(),
+                            manual.OtherLanguagesFolders());
   index.Refresh({}, nullptr, search::PageDepth::Anchors);
-  // For a reader of the root's language, the root's own places: its language folders' are
-  // another reader's.
-  const bool own_only = manual.Language().empty() && !manual.Languages().empty();
-  const search::TopicListSummary listed = search::WriteTopicList(
-      index, std::cout,
-      own_only ? [&](const std::string& path) { return !manual.InLanguageFolder(path); }
-               : search::PageFilter{});
+  const search::TopicListSummary listed = search::WriteTopicList(index, std::cout);
   std::cout.flush();
   if (const std::string note = search::TopicListNote(listed, index.Partial(), MV_PACKAGE_NAME);
       !note.empty())

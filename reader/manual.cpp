@@ -178,7 +178,13 @@ std::string Manual::PagesFolder() const {
   return language_.empty() ? folder_ : folder_ + "/" + language_;
 }
 
-search::SharedIndex& Manual::Index() const { return indexes_->Of(PagesFolder(), Prebuilt()); }
+std::vector<std::string> Manual::OtherLanguagesFolders() const {
+  return language_.empty() ? languages_ : std::vector<std::string>();
+}
+
+search::SharedIndex& Manual::Index() const {
+  return indexes_->Of(PagesFolder(), Prebuilt(), OtherLanguagesFolders());
+}
 
 search::SharedIndex& Manual::RootIndex() const {
   return indexes_->Of(folder_, {search::PrebuiltIndexPathFor(folder_), ""});

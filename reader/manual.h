@@ -61,14 +61,20 @@ class Manual {
   // language. Empty without a valid id.
   std::string BusName(std::string_view application_id) const;
 
-  // The one index of the manual's pages (PagesFolder()) that the whole-manual search and the
-  // topics share, made at its first use and kept for the process; copies of this manual share it.
+  // The folders of PagesFolder() that hold another reader's pages: for a reader of the root's
+  // language, the manual's language folders; else none.
+  std::vector<std::string> OtherLanguagesFolders() const;
+
+  // The one index of the reader's pages (PagesFolder() without OtherLanguagesFolders()) that the
+  // whole-manual search and the topics share, made at its first use and kept for the process;
+  // copies of this manual share it.
   search::SharedIndex& Index() const;
   // The index of the whole Help folder, for a topic the reader's language folder lacks; the same
   // as Index() in a manual without language folders.
   search::SharedIndex& RootIndex() const;
   // Where the prebuilt index of PagesFolder()'s pages may lie: in Help.index beside the Help
-  // folder, which holds the whole folder's (reader/search/prebuilt_index.h).
+  // folder, which holds the whole folder's (reader/search/prebuilt_index.h); an index of the
+  // reader's pages leaves out its records of OtherLanguagesFolders() too.
   search::PrebuiltSource Prebuilt() const;
   // Ends the indexes' threads at once; what is asked of them later is never answered. For the
   // program's end, whoever else still holds the manual (a topic's look-up holds it while its

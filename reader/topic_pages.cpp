@@ -29,16 +29,15 @@ void LookInRoot(const std::shared_ptr<Ask>& ask) {
   });
 }
 
+// The reader's own pages (Manual::Index()); for a reader of a language folder, then the root's.
+// A reader of the root's language looks among the root's own pages alone, as its search and its
+// list of topics do: another language's copy of a page is no answer to its topic, and looking
+// there would read a second index of the whole folder for an id the manual lacks.
 void LookUp(const std::shared_ptr<Ask>& ask) {
-  const Manual& manual = *ask->manual;
-  if (manual.Language().empty()) {
-    LookInRoot(ask);
-    return;
-  }
-  manual.Index().FindId(ask->fragment, [ask](std::vector<std::string> paths) {
+  ask->manual->Index().FindId(ask->fragment, [ask](std::vector<std::string> paths) {
     const Manual& manual = *ask->manual;
     const std::string found = ChoosePageForFragment(std::move(paths), manual.StartPageInPages());
-    if (found.empty())
+    if (found.empty() && !manual.Language().empty())
       LookInRoot(ask);
     else
       ask->found(manual.PathInFolder(found));

@@ -11,8 +11,9 @@
 // Looks up the path within the manual's Help folder of the page that holds an element with id
 // `fragment` (or an <a name> of it): in the reader's language folder first, preferring its start
 // page; else among the root's pages, those in no language folder first, preferring the root's
-// start page; then the shortest path, then the first by name (ChoosePageForFragment). `found` is
-// called on the index's thread with the path, empty for none (also when the pages could not be
+// start page; then the shortest path, then the first by name (ChoosePageForFragment). A reader
+// of the root's language looks among the root's pages outside the language folders alone. `found`
+// is called on the index's thread with the path, empty for none (also when the pages could not be
 // read). Before any search the index reads only the pages' ids, and keeps them for the next.
 void FindPageHoldingId(std::shared_ptr<const Manual> manual, std::string fragment,
                        std::function<void(std::string page)> found);

@@ -1,14 +1,14 @@
 #include "reader/search/index_holder.h"
 
-#include <vector>
-
 namespace search {
 
-SharedIndex& IndexHolder::Of(const std::filesystem::path& folder, PrebuiltSource prebuilt) {
+SharedIndex& IndexHolder::Of(const std::filesystem::path& folder, PrebuiltSource prebuilt,
+                             const std::vector<std::string>& left_out) {
   const std::lock_guard lock(mutex_);
-  std::unique_ptr<SharedIndex>& index = indexes_[folder.string()];
+  std::unique_ptr<SharedIndex>& index = indexes_[{folder.string(), left_out}];
   if (!index) {
-    index = std::make_unique<SharedIndex>(folder, limits_, anchor_texts_, std::move(prebuilt));
+    index = std::make_unique<SharedIndex>(folder, limits_, anchor_texts_, std::move(prebuilt),
+                                          left_out);
     if (stopped_) index->Stop();
   }
   return *index;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "reader/search/shared_index.h"
 
@@ -19,10 +21,11 @@ class IndexHolder {
   explicit IndexHolder(IndexLimits limits = {}, AnchorTexts anchor_texts = AnchorTexts::Dropped)
       : limits_(limits), anchor_texts_(anchor_texts) {}
 
-  // The one index of `folder` (as given: one spelling, one index), made at the first call; from
-  // any thread.
+  // The one index of `folder` without its folders `left_out` (as given: one spelling, one
+  // index), made at the first call; from any thread.
   // `prebuilt` is where its prebuilt index may lie, taken at that first call.
-  SharedIndex& Of(const std::filesystem::path& folder, PrebuiltSource prebuilt = {});
+  SharedIndex& Of(const std::filesystem::path& folder, PrebuiltSource prebuilt = {},
+                  const std::vector<std::string>& left_out = {});
 
   // Stops every index's thread (SharedIndex::Stop); an index made after it is stopped at once.
   void StopAll();
@@ -32,7 +35,8 @@ class IndexHolder {
   AnchorTexts anchor_texts_;
   std::mutex mutex_;
   bool stopped_ = false;
-  std::map<std::string, std::unique_ptr<SharedIndex>> indexes_;
+  // By folder, then the folders left out.
+  std::map<std::pair<std::string, std::vector<std::string>>, std::unique_ptr<SharedIndex>> indexes_;
 };
 
 }  // namespace search

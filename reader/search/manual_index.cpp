@@ -78,14 +78,21 @@ struct Walk {
 // Every page under `root` as the origin serves it: folders in order of depth, each folder's
 // entries by name, links followed except to the root's own folder or one above it, every folder
 // entered once (which also ends loops) and every file kept once, under the first path that
-// reaches it; until the pages or their bytes reach a cap.
-Walk WalkManual(const fs::path& root, const IndexLimits& limits, const std::atomic<bool>* cancel) {
+// reaches it; until the pages or their bytes reach a cap. The root's folders named in `left_out`
+// are not entered, nor is a link to one of them under another name.
+Walk WalkManual(const fs::path& root, const std::vector<std::string>& left_out,
+                const IndexLimits& limits, const std::atomic<bool>* cancel) {
   Walk walk;
   std::vector<Found>& found = walk.found;
   struct stat info {};
   if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return walk;
   std::set<FileId> folders = FoldersAbove(root), files;
   folders.insert({info.st_dev, info.st_ino});
+  // As if entered already.
+  for (const std::string& name : left_out)
+    if (struct stat folder{};
+        ::stat((root / name).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+      folders.insert({folder.st_dev, folder.st_ino});
   std::size_t bytes = 0;
   std::deque<std::pair<fs::path, std::string>> queue{{root, ""}};
   while (!queue.empty()) {
@@ -307,8 +314,9 @@ bool IsPageFileName(const fs::path& name) {
 }
 
 ManualIndex::ManualIndex(fs::path folder, IndexLimits limits, AnchorTexts anchor_texts,
-                         PrebuiltSource prebuilt)
+                         PrebuiltSource prebuilt, std::vector<std::string> left_out)
     : folder_(std::move(folder)),
+      left_out_(std::move(left_out)),
       limits_(limits),
       anchor_texts_(anchor_texts),
       prebuilt_source_(std::move(prebuilt)),
@@ -356,7 +364,7 @@ void ManualIndex::Refresh(const Progress& progress, const std::atomic<bool>* can
   // deeply than asked for.
   std::vector<Job> jobs;
   std::map<std::string, Entry> kept;
-  Walk walk = WalkManual(folder_, limits_, cancel);
+  Walk walk = WalkManual(folder_, left_out_, limits_, cancel);
   if (cancel && cancel->load()) return;  // a walk cut short would forget pages
   partial_ = walk.capped;
   if (!prebuilt_source_.file.empty()) {
@@ -416,7 +424,7 @@ bool ManualIndex::UsePrebuiltFor(const std::vector<PageStamp>& pages) {
   prebuilt_tried_ = true;
   std::string error;
   std::unique_ptr<PrebuiltIndex> index =
-      PrebuiltIndex::Open(prebuilt_source_.file, prebuilt_source_.prefix, &error);
+      PrebuiltIndex::Open(prebuilt_source_.file, prebuilt_source_.prefix, &error, left_out_);
   if (!index) {
     if (!error.empty()) say(error);
     return false;

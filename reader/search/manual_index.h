@@ -90,10 +90,13 @@ class ManualIndex {
   // Called before the first page is read and now and then after: how many of how many are done.
   using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
-  // The index of the pages in `folder`; from `prebuilt` (prebuilt_index.h) while that matches
-  // them, else read from the pages themselves.
+  // The index of the pages in `folder`, but for those in its folders named in `left_out` (a
+  // root reader's manual leaves out its language folders, "de", "fa"); from `prebuilt`
+  // (prebuilt_index.h, of the same pages) while that matches them, else read from the pages
+  // themselves.
   explicit ManualIndex(std::filesystem::path folder, IndexLimits limits = {},
-                       AnchorTexts anchor_texts = AnchorTexts::Kept, PrebuiltSource prebuilt = {});
+                       AnchorTexts anchor_texts = AnchorTexts::Kept, PrebuiltSource prebuilt = {},
+                       std::vector<std::string> left_out = {});
   ~ManualIndex();
   ManualIndex(const ManualIndex&) = delete;
   ManualIndex& operator=(const ManualIndex&) = delete;
@@ -160,6 +163,7 @@ class ManualIndex {
   bool UsePrebuiltFor(const std::vector<PageStamp>& pages);
 
   std::filesystem::path folder_;
+  std::vector<std::string> left_out_;  // folders of folder_ whose pages are not indexed
   IndexLimits limits_;
   AnchorTexts anchor_texts_;
   bool partial_ = false;

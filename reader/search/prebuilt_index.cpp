@@ -95,7 +95,8 @@ fs::path PrebuiltIndexPathFor(const fs::path& folder) {
 }
 
 std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Parse(std::string_view bytes, std::string* error,
-                                                    std::string_view prefix) {
+                                                    std::string_view prefix,
+                                                    std::span<const std::string> left_out) {
   if (error) error->clear();
   FileHeader header{};
   if (bytes.size() < sizeof header) {
@@ -161,13 +162,18 @@ std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Parse(std::string_view bytes, std:
     }
     index->stamps_.push_back(stamp);
   }
-  if (!prefix.empty()) index->KeepFolder(prefix);
+  if (!prefix.empty() || !left_out.empty()) index->KeepFolder(prefix, left_out);
   return index;
 }
 
-void PrebuiltIndex::KeepFolder(std::string_view prefix) {
-  // The paths are in order, so the folder's pages are next to each other.
-  const auto in_folder = [&](std::string_view path) { return path.starts_with(prefix); };
+void PrebuiltIndex::KeepFolder(std::string_view prefix, std::span<const std::string> left_out) {
+  const auto in_folder = [&](std::string_view path) {
+    if (!path.starts_with(prefix)) return false;
+    path.remove_prefix(prefix.size());
+    return std::none_of(left_out.begin(), left_out.end(), [&](const std::string& folder) {
+      return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+    });
+  };
   std::vector<PageView> pages;
   for (PageView page : pages_)
     if (in_folder(page.path)) {
@@ -186,7 +192,8 @@ void PrebuiltIndex::KeepFolder(std::string_view prefix) {
 }
 
 std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Open(const fs::path& file, std::string_view prefix,
-                                                   std::string* error) {
+                                                   std::string* error,
+                                                   std::span<const std::string> left_out) {
   if (error) error->clear();
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
@@ -205,7 +212,7 @@ std::unique_ptr<PrebuiltIndex> PrebuiltIndex::Open(const fs::path& file, std::st
     if (mapping == MAP_FAILED) {
       Refuse(error, std::strerror(errno));
     } else {
-      index = Parse({static_cast<const char*>(mapping), size}, error, prefix);
+      index = Parse({static_cast<const char*>(mapping), size}, error, prefix, left_out);
       if (index) {
         index->mapping_ = mapping;
         index->fd_ = fd;

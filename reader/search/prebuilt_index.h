@@ -62,14 +62,17 @@ bool WritePrebuiltIndex(std::span<const PrebuiltPage> pages, const std::filesyst
 class PrebuiltIndex {
  public:
   // The index in `file`, mapped, of the pages whose paths begin with `prefix` (which their paths
-  // leave out); nullptr when there is none (`error` left empty) or when it is refused (`error`
-  // says why).
+  // leave out), but for those in the folders `left_out` names there (the language folders, for
+  // a reader of the root's: "de" leaves out "de/..."); nullptr when there is none (`error` left
+  // empty) or when it is refused (`error` says why).
   static std::unique_ptr<PrebuiltIndex> Open(const std::filesystem::path& file,
-                                             std::string_view prefix, std::string* error);
+                                             std::string_view prefix, std::string* error,
+                                             std::span<const std::string> left_out = {});
   // The index in `bytes`, which the caller keeps alive (for tests and the fuzzer); nullptr, with
   // the reason, when it is refused.
   static std::unique_ptr<PrebuiltIndex> Parse(std::string_view bytes, std::string* error,
-                                              std::string_view prefix = {});
+                                              std::string_view prefix = {},
+                                              std::span<const std::string> left_out = {});
 
   ~PrebuiltIndex();
   PrebuiltIndex(const PrebuiltIndex&) = delete;
@@ -101,8 +104,8 @@ class PrebuiltIndex {
 
  private:
   PrebuiltIndex() = default;
-  // Keeps only the pages under `prefix`, by their paths within it.
-  void KeepFolder(std::string_view prefix);
+  // Keeps only the pages under `prefix` outside its folders `left_out`, by their paths within it.
+  void KeepFolder(std::string_view prefix, std::span<const std::string> left_out);
 
   void* mapping_ = nullptr;  // munmap'd at the end when set
   int fd_ = -1;              // the mapped file, to see whether it changes

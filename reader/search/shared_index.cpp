@@ -7,8 +7,8 @@
 namespace search {
 
 SharedIndex::SharedIndex(std::filesystem::path folder, IndexLimits limits, AnchorTexts anchor_texts,
-                         PrebuiltSource prebuilt)
-    : index_(std::move(folder), limits, anchor_texts, std::move(prebuilt)),
+                         PrebuiltSource prebuilt, std::vector<std::string> left_out)
+    : index_(std::move(folder), limits, anchor_texts, std::move(prebuilt), std::move(left_out)),
       thread_([this] { Run(); }) {}
 
 SharedIndex::~SharedIndex() { Stop(); }

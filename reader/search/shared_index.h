@@ -30,8 +30,10 @@ class SharedIndex {
   // Runs on the index's thread with the index brought up to the depth asked for.
   using Work = std::function<void(const ManualIndex&)>;
 
+  // The index of `folder` but its folders `left_out`, as ManualIndex makes it.
   explicit SharedIndex(std::filesystem::path folder, IndexLimits limits = {},
-                       AnchorTexts anchor_texts = AnchorTexts::Kept, PrebuiltSource prebuilt = {});
+                       AnchorTexts anchor_texts = AnchorTexts::Kept, PrebuiltSource prebuilt = {},
+                       std::vector<std::string> left_out = {});
   // Stops reading pages and ends the thread; requests still waiting never call back. Not from
   // one of its own callbacks: a request must not hold the last owner of its index.
   ~SharedIndex();

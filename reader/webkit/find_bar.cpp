@@ -33,6 +33,18 @@ constexpr char kMatchesStyle[] =
 
 FindBar* Self(gpointer data) { return static_cast<FindBar*>(data); }
 
+// The arguments of the scripts that look for the text in the page as WebKit's find does: the
+// text, whether case counts, and the most matches WebKit counts. Numbers as doubles: the call
+// takes no booleans or unsigned integers.
+GVariant* TextArguments(const std::string& text) {
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "text", "s", text.c_str());
+  g_variant_dict_insert(&arguments, "matchCase", "d", FindMatchesCase(text) ? 1.0 : 0.0);
+  g_variant_dict_insert(&arguments, "limit", "d", static_cast<double>(kMaxFindMatches));
+  return g_variant_dict_end(&arguments);
+}
+
 GtkWidget* TextButton(const char* label, const char* tooltip) {
   GtkWidget* button = gtk_button_new_with_label(label);
   gtk_widget_set_tooltip_text(button, tooltip);
@@ -360,28 +372,17 @@ void FindBar::OnCounted(WebKitFindController*, guint count, gpointer self) {
 }
 
 void FindBar::AskIndex() {
-  GVariantDict arguments;
-  g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert(&arguments, "text", "s", searched_.c_str());
-  // Numbers as doubles: the call takes no booleans or unsigned integers.
-  g_variant_dict_insert(&arguments, "matchCase", "d", FindMatchesCase(searched_) ? 1.0 : 0.0);
-  g_variant_dict_insert(&arguments, "limit", "d", static_cast<double>(kMaxFindMatches));
   webkit_web_view_call_async_javascript_function(
-      view_, PageScript(page_script::kFindMatchIndex).data(), -1, g_variant_dict_end(&arguments),
+      view_, PageScript(page_script::kFindMatchIndex).data(), -1, TextArguments(searched_),
       kFindWorld, nullptr, cancellable_.get(), &FindBar::OnIndexKnown,
       new IndexAsked{this, searched_});
 }
 
 void FindBar::MarkAll(const std::string& text) {
-  GVariantDict arguments;
-  g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert(&arguments, "text", "s", text.c_str());
-  g_variant_dict_insert(&arguments, "matchCase", "d", FindMatchesCase(text) ? 1.0 : 0.0);
-  g_variant_dict_insert(&arguments, "limit", "d", static_cast<double>(kMaxFindMatches));
   // Not cancelled with the bar: taking the marks away must reach the page after the bar closed.
   webkit_web_view_call_async_javascript_function(
-      view_, PageScript(page_script::kFindMarkAll).data(), -1, g_variant_dict_end(&arguments),
-      kFindWorld, nullptr, nullptr, nullptr, nullptr);
+      view_, PageScript(page_script::kFindMarkAll).data(), -1, TextArguments(text), kFindWorld,
+      nullptr, nullptr, nullptr, nullptr);
 }
 
 void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer data) {

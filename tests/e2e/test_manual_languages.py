@@ -165,6 +165,18 @@ class ManualLanguageTest(unittest.TestCase):
             eventually(lambda: self.assertEqual(result_titles(session, "gearwheel"),
                                                 ["Installieren"]))
 
+    @x11_only("the search is typed into the find bar with xdotool")
+    def test_the_search_of_a_root_reader_leaves_the_language_folders_out(self):
+        with SearchSession() as session:
+            write_manual(session)
+            session.start_viewer(extra_env={"LC_ALL": None, "LANG": "it_IT.UTF-8"})
+            session.window = session.wait_for_window()
+            shown(session, "Help.html")
+            session.wait_for_focus(session.window)
+            session.search_all("gearwheel")
+            eventually(lambda: self.assertEqual(result_titles(session, "gearwheel"),
+                                                ["Installing"]))
+
 
 def result_titles(session, query):
     """The titles of the results the pane lists for `query`, as a screen reader finds them."""

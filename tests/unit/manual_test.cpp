@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "reader/search/manual_index.h"
+#include "reader/search/prebuilt_index.h"
+#include "reader/search/shared_index.h"
 #include "reader/topic_pages.h"
 
 namespace {
@@ -243,6 +249,82 @@ TEST(PageHoldingId, PrefersTheStartPageAndTheReadersLanguage) {
   const Manual root(help.string(), {"it"});
   EXPECT_EQ(PageHoldingId(root, "start"), "Help.html");
   EXPECT_EQ(PageHoldingId(root, "everywhere"), "x.html");
+  // The root's reader looks among the root's own pages alone, as its search does.
+  EXPECT_EQ(PageHoldingId(root, "persian-only"), "");
+}
+
+// The paths of the pages the manual's search finds for `query`, by path, and whether its index
+// was the prebuilt one; with what the search said on standard error.
+struct Searched {
+  std::vector<std::string> paths;
+  bool prebuilt = false;
+  std::string said;
+};
+
+Searched SearchOf(const Manual& manual, const std::string& query) {
+  // Shared with the index's thread, which may hold its request a moment after answering.
+  auto results = std::make_shared<std::promise<search::SearchResults>>();
+  auto prebuilt = std::make_shared<std::promise<bool>>();
+  std::future<search::SearchResults> answer = results->get_future();
+  std::future<bool> used = prebuilt->get_future();
+  testing::internal::CaptureStderr();
+  manual.Index().Search(query, {},
+                        [results](search::SearchResults r) { results->set_value(std::move(r)); });
+  manual.Index().Use(search::PageDepth::Full, [prebuilt](const search::ManualIndex& index) {
+    prebuilt->set_value(index.UsesPrebuilt());
+  });
+  Searched searched;
+  for (const search::SearchHit& hit : answer.get().hits) searched.paths.push_back(hit.path);
+  std::sort(searched.paths.begin(), searched.paths.end());
+  searched.prebuilt = used.get();
+  searched.said = testing::internal::GetCapturedStderr();
+  return searched;
+}
+
+// A reader of the root's language searches the root's pages, not the language folders' copies
+// of them (nor through a link to one under another name); a German reader the German pages.
+// Both use the prebuilt index of the whole folder, which still matches the pages each reads.
+TEST(Manual, EachReaderSearchesTheirOwnLanguagesPagesAlone) {
+  const Scratch scratch;
+  const fs::path help = scratch.Root() / "Hand buch \u00fc" / "Help";
+  const auto write = [&](const std::string& path, const std::string& body) {
+    fs::create_directories((help / path).parent_path());
+    std::ofstream(help / path) << "<title>" << path << "</title><p>" << body << "</p>";
+  };
+  write("Help.html", "Welcome.");
+  write("install.html", "The gearwheel turns.");
+  write("guide/more.html", "The gearwheel again.");
+  write("de/index.html", "Willkommen.");
+  write("de/install.html", "Das gearwheel dreht sich.");
+  write("fa/Help.html", "gearwheel");
+  write("fa/install.html", "gearwheel");
+  fs::create_directory_symlink(help / "de", help / "deutsch");
+  const Strings root_pages{"guide/more.html", "install.html"}, german_pages{"install.html"};
+
+  for (const bool prebuilt : {false, true}) {
+    SCOPED_TRACE(prebuilt ? "with a prebuilt index" : "without");
+    if (prebuilt) {
+      // As the install step writes it: of the whole Help folder.
+      search::ManualIndex whole(help);
+      whole.Refresh();
+      std::string error;
+      ASSERT_TRUE(whole.WritePrebuilt(search::PrebuiltIndexPathFor(help), &error)) << error;
+      ASSERT_EQ(whole.PageCount(), 7u);
+    }
+    for (const Strings& reader : {Strings{"it_IT", "it"}, Strings{}}) {
+      const Manual root(help.string(), reader);
+      ASSERT_EQ(root.Language(), "");
+      const Searched found = SearchOf(root, "gearwheel");
+      EXPECT_EQ(found.paths, root_pages);
+      EXPECT_EQ(found.prebuilt, prebuilt);
+      EXPECT_EQ(found.said, "");
+    }
+    const Manual german(help.string(), {"de_DE", "de"});
+    const Searched found = SearchOf(german, "gearwheel");
+    EXPECT_EQ(found.paths, german_pages);
+    EXPECT_EQ(found.prebuilt, prebuilt);
+    EXPECT_EQ(found.said, "");
+  }
 }
 
 TEST(Manual, BesideTheExecutable) {
