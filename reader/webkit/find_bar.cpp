@@ -292,7 +292,7 @@ void FindBar::StepResult(bool forward) {
   webkit_web_view_call_async_javascript_function(
       view_, PageScript(page_script::kFindStepResult).data(), -1, g_variant_dict_end(&arguments),
       kFindWorld, nullptr, cancellable_.get(), &FindBar::OnIndexKnown,
-      new IndexAsked{this, searched_});
+      new IndexAsked{this, searched_, document_});
 }
 
 void FindBar::Search() {
@@ -375,7 +375,7 @@ void FindBar::AskIndex() {
   webkit_web_view_call_async_javascript_function(
       view_, PageScript(page_script::kFindMatchIndex).data(), -1, TextArguments(searched_),
       kFindWorld, nullptr, cancellable_.get(), &FindBar::OnIndexKnown,
-      new IndexAsked{this, searched_});
+      new IndexAsked{this, searched_, document_});
 }
 
 void FindBar::MarkAll(const std::string& text) {
@@ -397,6 +397,9 @@ void FindBar::OnIndexKnown(GObject* view, GAsyncResult* result, gpointer data) {
     // The place among the matches of a text typed over since (the script runs in the page, which
     // may have gone on to the longer text's match meanwhile) says nothing of the current search.
     if (bar->searched_ != asked->text) return;
+    // Nor does an answer asked of the page before: the script may have run in the document that
+    // came after it, a results page whose text is the query over and over.
+    if (asked->document != bar->document_) return;
     const int index = jsc_value_is_number(value.get()) ? jsc_value_to_int32(value.get()) : 0;
     bar->index_ = index > 0 ? static_cast<unsigned>(index) : 0;
     bar->ShowStatus();
@@ -477,7 +480,9 @@ void FindBar::OnFound(WebKitFindController*, guint count, gpointer self) {
       bar->awaiting_count_ = false;
       bar->count_ = count;
     }
-    if (!bar->open_) return;
+    // The bar finds nothing in a results page (it speaks of the results there): this is the end
+    // of a search of the page before, which must not give the results a place.
+    if (!bar->open_ || bar->results_) return;
     if (new_search) bar->MarkAll(bar->searched_);
     bar->index_ = 0;
     bar->ShowStatus();
@@ -500,6 +505,7 @@ void FindBar::SetResultsOf(std::function<std::optional<ResultsShown>(const char*
 }
 
 void FindBar::NoteResults() {
+  ++document_;
   const char* uri = webkit_web_view_get_uri(view_);
   results_ = results_of_ && uri != nullptr ? results_of_(uri) : std::nullopt;
   index_ = 0;

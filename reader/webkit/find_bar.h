@@ -76,6 +76,7 @@ class FindBar {
   struct IndexAsked {
     FindBar* bar;
     std::string text;
+    unsigned document;  // document_ when asked
   };
   static void OnIndexKnown(GObject* view, GAsyncResult* result, gpointer data);
 
@@ -120,11 +121,13 @@ class FindBar {
     guint keyval;
     guint16 keycode;
   } page_key_{GDK_NOTHING, 0, 0, 0};
-  std::string counting_;         // The text CountStale counted last.
-  std::string searched_;         // The text of the last search, for F3 with the bar closed.
-  bool stale_ = false;           // Reopened: the entry's text has not been searched for since.
-  bool start_at_view_ = false;   // The next search starts at the top of what is shown.
-  bool from_start_ = false;      // Searches start at the page's start until the next one loads.
+  std::string counting_;        // The text CountStale counted last.
+  std::string searched_;        // The text of the last search, for F3 with the bar closed.
+  bool stale_ = false;          // Reopened: the entry's text has not been searched for since.
+  bool start_at_view_ = false;  // The next search starts at the top of what is shown.
+  bool from_start_ = false;     // Searches start at the page's start until the next one loads.
+  // Counts the documents the view has shown: a script's answer is of the one it was asked in.
+  unsigned document_ = 0;
   bool awaiting_count_ = false;  // The next answer is a new search's, with the count.
   unsigned count_ = 0, index_ = 0;
 };
