@@ -74,6 +74,19 @@ def end_viewer(session, viewer):
     viewer.wait(EXIT_TIMEOUT)
 
 
+def list_topics(testcase, session, lang=None):
+    """The lines `--list-topics` prints for a reader of `lang` (LANG, LC_ALL unset), or of the
+    session's own locale; the program must end with 0."""
+    env = session.env()
+    if lang is not None:
+        env.pop("LC_ALL")
+        env["LANG"] = lang
+    result = subprocess.run([session.executable, "--list-topics"], env=env,
+                            capture_output=True, text=True, timeout=60)
+    testcase.assertEqual(result.returncode, 0, result.stderr)
+    return result.stdout.splitlines()
+
+
 class StartPageLanguageTest(unittest.TestCase):
     """The start page in the reader's language, on X11 and on Wayland."""
 
@@ -135,20 +148,11 @@ class ManualLanguageTest(unittest.TestCase):
     def test_list_topics_lists_the_places_of_the_readers_language(self):
         with Session(help_page=False) as session:
             write_manual(session)
-            env = session.env()
-            env.pop("LC_ALL")
-            env["LANG"] = "de_DE.UTF-8"
-            result = subprocess.run([session.executable, "--list-topics"], env=env,
-                                    capture_output=True, text=True, timeout=60)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(sorted(result.stdout.splitlines()),
+            self.assertEqual(sorted(list_topics(self, session, "de_DE.UTF-8")),
                              ["#requirements\tinstall.html\tVoraussetzungen",
                               "#shared-place\tinstall.html\tDas gearwheel dreht sich."])
             # A reader of the root's language gets the root's places, none of the folders'.
-            result = subprocess.run([session.executable, "--list-topics"], env=session.env(),
-                                    capture_output=True, text=True, timeout=60)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(sorted(result.stdout.splitlines()),
+            self.assertEqual(sorted(list_topics(self, session)),
                              ["#requirements\tinstall.html\tRequirements",
                               "#root-place\tonly-root.html\tNowhere else.",
                               "#shared-place\tinstall.html\tThe gearwheel turns."])
@@ -226,14 +230,9 @@ class SphinxLanguagesTest(unittest.TestCase):
     def test_the_german_reader_reads_the_german_manual(self):
         with SearchSession() as session:
             build_sphinx_manual(session)
-            env = session.env()
-            env.pop("LC_ALL")
-            env["LANG"] = "de_DE.UTF-8"
-            result = subprocess.run([session.executable, "--list-topics"], env=env,
-                                    capture_output=True, text=True, timeout=60)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertIn("#requirements\tinstall.html\tVoraussetzungen", result.stdout)
-            self.assertNotIn("Requirements", result.stdout)
+            listed = "\n".join(list_topics(self, session, "de_DE.UTF-8"))
+            self.assertIn("#requirements\tinstall.html\tVoraussetzungen", listed)
+            self.assertNotIn("Requirements", listed)
 
             # An Italian reader gets the English root, a German one the German start page.
             before = len(session.listener.reports("page"))
