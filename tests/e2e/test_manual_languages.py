@@ -159,27 +159,19 @@ class ManualLanguageTest(unittest.TestCase):
 
     @x11_only("the search is typed into the find bar with xdotool")
     def test_the_search_finds_the_readers_language_only(self):
-        with SearchSession() as session:
-            write_manual(session)
-            session.start_viewer(extra_env=GERMAN)
-            session.window = session.wait_for_window()
-            shown(session, "de/index.html")
-            session.wait_for_focus(session.window)
-            session.search_all("gearwheel")
-            eventually(lambda: self.assertEqual(result_titles(session, "gearwheel"),
-                                                ["Installieren"]))
-
-    @x11_only("the search is typed into the find bar with xdotool")
-    def test_the_search_of_a_root_reader_leaves_the_language_folders_out(self):
-        with SearchSession() as session:
-            write_manual(session)
-            session.start_viewer(extra_env={"LC_ALL": None, "LANG": "it_IT.UTF-8"})
-            session.window = session.wait_for_window()
-            shown(session, "Help.html")
-            session.wait_for_focus(session.window)
-            session.search_all("gearwheel")
-            eventually(lambda: self.assertEqual(result_titles(session, "gearwheel"),
-                                                ["Installing"]))
+        # A German reader searches the German folder; a reader of the root's language (Italian,
+        # which the manual lacks) the root, without the language folders.
+        for env, start_page, titles in ((GERMAN, "de/index.html", ["Installieren"]),
+                                        ({"LC_ALL": None, "LANG": "it_IT.UTF-8"}, "Help.html",
+                                         ["Installing"])):
+            with self.subTest(start_page=start_page), SearchSession() as session:
+                write_manual(session)
+                session.start_viewer(extra_env=env)
+                session.window = session.wait_for_window()
+                shown(session, start_page)
+                session.wait_for_focus(session.window)
+                session.search_all("gearwheel")
+                eventually(lambda: self.assertEqual(result_titles(session, "gearwheel"), titles))
 
 
 def result_titles(session, query):

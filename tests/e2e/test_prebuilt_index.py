@@ -64,9 +64,7 @@ class PrebuiltIndexTest(unittest.TestCase):
             # Now the page has another time: the next search reads the pages, and the viewer
             # says so once, on standard error only.
             os.utime(page, ns=(before.st_atime_ns, before.st_mtime_ns + 5 * 10**9))
-            session.key("ctrl+f")
-            session.type_into_find_bar("wombat")
-            session.key("ctrl+shift+f")
+            session.search_all("wombat")
             eventually(lambda: self.assertIn(
                 "1 page found for", a11y.all_text(session.document("Search: wombat"))))
             said = [line for line in session.viewer_output().splitlines() if NOT_USED in line]
@@ -75,9 +73,7 @@ class PrebuiltIndexTest(unittest.TestCase):
             self.assertNotIn(NOT_USED, a11y.all_text(session.document("Search: wombat")))
 
             # A search after that says nothing more.
-            session.key("ctrl+f")
-            session.type_into_find_bar("sleeps")
-            session.key("ctrl+shift+f")
+            session.search_all("sleeps")
             eventually(lambda: self.assertIn(
                 "1 page found for", a11y.all_text(session.document("Search: sleeps"))))
             said = [line for line in session.viewer_output().splitlines() if NOT_USED in line]
