@@ -276,13 +276,14 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
     const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
     if (IsManualUri(uri)) {
       // WebKit's network process cannot load the manual's own scheme and would fail with "The
-      // URL can't be shown" (a link with a download attribute that a script clicked): the file
-      // is copied from the folder instead, as the reader's own click on such a link does.
-      // Only for a link the page clicked within a gesture WebKit saw.
+      // URL can't be shown" (a link with a download attribute, the reader's or one a script
+      // clicked): the file is copied from the folder instead. Only for a link followed within a
+      // gesture WebKit saw.
       const std::string manual_uri = uri;
       WebKitWebView* view = webkit_download_get_web_view(download);
       webkit_download_cancel(download);
-      if (PageGestureFor(view, manual_uri.c_str())) SaveManualUri(view, manual_uri);
+      if (PageGestureFor(view, manual_uri.c_str()))
+        SaveManualUri(view, manual_uri, OfferedDownloadName(view, manual_uri.c_str()));
       return;
     }
     g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);

@@ -8,7 +8,6 @@ namespace page_script {
 
 // Run in every frame from the document's start (see world_script.h).
 inline constexpr std::string_view kFileLinks = "file_links.js";
-inline constexpr std::string_view kDownloadLinks = "download_links.js";
 inline constexpr std::string_view kReaderActivation = "reader_activation.js";
 // Gives the manual's audio and video their files (see manual_media.h).
 inline constexpr std::string_view kManualMedia = "manual_media.js";
@@ -18,9 +17,9 @@ inline constexpr std::string_view kFindMatchIndex = "find_match_index.body.js";
 inline constexpr std::string_view kFindStepResult = "find_step_result.body.js";
 inline constexpr std::string_view kFindMarkAll = "find_mark_all.body.js";
 
-inline constexpr std::string_view kAll[] = {kFileLinks,      kDownloadLinks,   kReaderActivation,
-                                            kManualMedia,    kFindStartAtView, kFindMatchIndex,
-                                            kFindStepResult, kFindMarkAll};
+inline constexpr std::string_view kAll[] = {kFileLinks,       kReaderActivation, kManualMedia,
+                                            kFindStartAtView, kFindMatchIndex,   kFindStepResult,
+                                            kFindMarkAll};
 
 }  // namespace page_script
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/glib_ptr.h"
 #include "platform/gtk/callback_guard.h"
 #include "reader/gesture_gate.h"
 #include "reader/webkit/page_scripts.h"
@@ -21,6 +22,10 @@ struct Gestures {
   gint64 navigation_at = 0;
   // Where the viewer is about to load for the reader.
   std::string reader_load;
+  // The download link the reader activated last: where to, the name it offers, and when.
+  std::string offering;
+  std::string offered_name;
+  gint64 offered_at = 0;
 };
 
 Gestures* GesturesOf(WebKitWebView* view) {
@@ -41,8 +46,27 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
   return FALSE;
 }
 
-void OnActivation(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer view) {
-  GuardedVoid([&] { NoteReaderGesture(WEBKIT_WEB_VIEW(view)); });
+std::string StringProperty(JSCValue* object, const char* name) {
+  const GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+  if (!jsc_value_is_string(value.get())) return {};
+  const GCharPtr chars(jsc_value_to_string(value.get()));
+  return chars.get();
+}
+
+void OnActivation(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  GuardedVoid([&] {
+    auto* view = WEBKIT_WEB_VIEW(data);
+    NoteReaderGesture(view);
+    Gestures* gestures = GesturesOf(view);
+    if (gestures == nullptr) return;
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    // An object for a link with a download attribute, else a plain number.
+    const bool download_link = jsc_value_is_object(value);
+    const std::string href = download_link ? StringProperty(value, "href") : "";
+    gestures->offering = WithoutFragment(href);
+    gestures->offered_name = download_link ? StringProperty(value, "name") : "";
+    gestures->offered_at = g_get_monotonic_time();
+  });
 }
 
 }  // namespace
@@ -85,4 +109,13 @@ bool PageGestureFor(WebKitWebView* view, const char* uri) {
   if (gestures == nullptr || uri == nullptr || !gestures->navigation_gesture) return false;
   const gint64 age = g_get_monotonic_time() - gestures->navigation_at;
   return age >= 0 && age <= GestureGate::kLifetime && gestures->navigation == WithoutFragment(uri);
+}
+
+std::string OfferedDownloadName(WebKitWebView* view, const char* uri) {
+  const Gestures* gestures = GesturesOf(view);
+  if (gestures == nullptr || uri == nullptr || gestures->offering.empty()) return {};
+  const gint64 age = g_get_monotonic_time() - gestures->offered_at;
+  if (age < 0 || age > GestureGate::kLifetime || gestures->offering != WithoutFragment(uri))
+    return {};
+  return gestures->offered_name;
 }

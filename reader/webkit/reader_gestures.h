@@ -14,6 +14,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 // Starts watching the view's input and the page's activations, for the rest of its life. Call
 // before the view's other world scripts are added, so that an activation is told before them.
 void WatchReaderGestures(WebKitWebView* view);
@@ -31,3 +33,7 @@ void NoteReaderLoad(WebKitWebView* view, const char* uri);
 // Whether the page's latest navigation went to `uri` (its fragment aside) with WebKit's
 // user-gesture flag, within a gesture's lifetime.
 bool PageGestureFor(WebKitWebView* view, const char* uri);
+// The name offered by the download attribute of the link the reader activated last, when that
+// link goes to `uri` (its fragment aside) and the activation is within a gesture's lifetime;
+// empty otherwise (the file's own name is proposed then).
+std::string OfferedDownloadName(WebKitWebView* view, const char* uri);

@@ -6,7 +6,6 @@
 #include "reader/reader_commands.h"
 #include "reader/webkit/context_menu.h"
 #include "reader/webkit/desktop_launch.h"
-#include "reader/webkit/download_links.h"
 #include "reader/webkit/downloads.h"
 #include "reader/webkit/file_links.h"
 #include "reader/webkit/find_bar.h"
@@ -364,7 +363,6 @@ void AttachReaderPolicy(WebKitWebView* view) {
   WatchReaderGestures(view);
   WatchDownloads(webkit_web_view_get_context(view));
   AttachFileLinks(view);
-  AttachDownloadLinks(view);
   AttachContextMenu(view);
   AttachManualMedia(view);
   auto* policy = new ReaderPolicy(view);

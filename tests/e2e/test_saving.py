@@ -295,7 +295,7 @@ class GestureAtOnceTest(unittest.TestCase):
 
 # Links whose names must not be proposed as they are: a dotfile, a download attribute longer
 # than the file system allows, one with folders, dots and a right-to-left override, a bare one,
-# and one a script clicks.
+# and one a script clicks; and a named one in a frame.
 LONG_NAME = "a" * 303 + ".txt"
 NAMES_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Names</title>%(style)s</head><body>
@@ -306,14 +306,22 @@ NAMES_PAGE = """<!DOCTYPE html>
 <a id="bare" download href="files/sample%%20%%C3%%BC.tar.gz" style="top: 260px">bare</a>
 <a id="by-script" download href="files/other.bin" style="top: 700px">by script</a>
 <button onclick="document.getElementById('by-script').click()" style="top: 340px">script</button>
+<iframe src="framed.html" style="position: fixed; left: 20px; top: 420px; width: 240px;
+  height: 80px; border: 0"></iframe>
 </body></html>
 """ % {"style": STYLE, "long": LONG_NAME}
-DOT_SPOT, LONG_SPOT, ODD_SPOT, BARE_SPOT, SCRIPT_SPOT = [(120, y) for y in (50, 130, 210, 290, 370)]
+FRAMED_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8">%(style)s</head><body>
+<a download="framed notes.txt" href="files/notes.txt" style="left: 0; top: 0">framed</a>
+</body></html>
+""" % {"style": STYLE}
+DOT_SPOT, LONG_SPOT, ODD_SPOT, BARE_SPOT, SCRIPT_SPOT, FRAMED_SPOT = [
+    (120, y) for y in (50, 130, 210, 290, 370, 450)]
 
 
 class SaveNameTest(unittest.TestCase):
     def test_the_dialog_proposes_a_plain_name_in_the_downloads_folder_it_makes(self):
-        with SavingSession({"Help.html": NAMES_PAGE}) as session:
+        with SavingSession({"Help.html": NAMES_PAGE, "framed.html": FRAMED_PAGE}) as session:
             session.wait_for_title("Names")
             self.assertFalse(os.path.exists(session.downloads))
             for spot, name, content in [
@@ -321,7 +329,8 @@ class SaveNameTest(unittest.TestCase):
                     (LONG_SPOT, "a" * 251 + ".txt", NOTES.encode()),
                     (ODD_SPOT, "Bericht \u00fctxt.exe", NOTES.encode()),
                     (BARE_SPOT, "sample \u00fc.tar.gz", ARCHIVE),
-                    (SCRIPT_SPOT, "other.bin", b"\0other")]:
+                    (SCRIPT_SPOT, "other.bin", b"\0other"),
+                    (FRAMED_SPOT, "framed notes.txt", NOTES.encode())]:
                 with self.subTest(name=name[:40]):
                     session.click_for_save_dialog(spot)
                     # The proposal, as it is.
@@ -329,7 +338,7 @@ class SaveNameTest(unittest.TestCase):
                     session.saved(name, content)
                     session.wait_for_no_save_dialog()
             self.assertFalse(os.path.exists(os.path.join(session.home, ".bashrc")))
-            self.assertEqual(len(os.listdir(session.downloads)), 5)
+            self.assertEqual(len(os.listdir(session.downloads)), 6)
 
     @unittest.skipUnless(BUILD_DIR, "MV_BUILD_DIR names no build folder")
     def test_the_dialog_is_no_wider_than_the_window_in_german_and_persian(self):
