@@ -117,6 +117,10 @@ Found HelpersBelow(pid_t parent) {
     if (!now || now->parent != parent || now->name != seen->name) continue;
     if (kind == Helper::kProxy) found.proxies.push_back(child);
     found.processes.push_back(std::move(held));
+    // WebKit's processes and the proxy start no helpers, and a web process has a score of
+    // threads whose children files the walk would read at every quit: only a sandbox is looked
+    // into.
+    if (kind != Helper::kSandbox) continue;
     Found below = HelpersBelow(child);
     for (HeldProcess& process : below.processes) found.processes.push_back(std::move(process));
     found.proxies.insert(found.proxies.end(), below.proxies.begin(), below.proxies.end());
