@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/gtk/browser_helpers.h"
 #include "platform/gtk/keep_no_state.h"
@@ -31,8 +34,22 @@ void EndProcessWithoutTeardown(int code) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+  // The sandbox's notes are files on the disk, a few hundred microseconds of the file system's
+  // to remove, and nothing the helpers' end waits for: they go beside it. The folders made here
+  // go last, once the notes and the proxies' sockets in them have gone.
+  std::optional<std::thread> notes;
+  try {
+    notes.emplace([]() noexcept {
+      try {
+        RemoveSandboxInstanceNotes();
+      } catch (...) {  // out of memory at the very end: the notes stay, as after a kill
+      }
+    });
+  } catch (const std::system_error&) {
+    RemoveSandboxInstanceNotes();  // no thread to be had: one after the other
+  }
   EndBrowserHelpers();
-  RemoveSandboxInstanceNotes();
+  if (notes) notes->join();
   RemoveStateFoldersMadeHere();
   _exit(code);
 }
