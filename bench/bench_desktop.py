@@ -602,29 +602,25 @@ class Screen:
         self.x.XSync(self.dpy, 0)
         return time.time() * 1000
 
-    def row(self, y, x=0, width=None):
-        """Part of one row of the screen as bytes, 4 a pixel (blue, green, red, unused)."""
-        width = width or self.width
-        image = self.x.XGetImage(self.dpy, self.root, x, y, width, 1, 0xFFFFFFFF, 2)
+    def _area(self, x, y, width, height):
+        """A rectangle of the screen as bytes, row by row, 4 a pixel (blue, green, red, unused):
+        with this server's 32-bit pixels a row of the image is `width` * 4 bytes, unpadded."""
+        image = self.x.XGetImage(self.dpy, self.root, x, y, width, height, 0xFFFFFFFF, 2)
         if not image:
             return b""
         # XImage: width, height, xoffset, format (4 ints), then the data pointer.
         data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p)).contents.value
-        pixels = ctypes.string_at(data, width * 4)
+        pixels = ctypes.string_at(data, width * height * 4)
         self.x.XDestroyImage(image)
         return pixels
 
+    def row(self, y, x=0, width=None):
+        """Part of one row of the screen as bytes, 4 a pixel (blue, green, red, unused)."""
+        return self._area(x, y, width or self.width, 1)
+
     def column(self, x, y=0, height=None):
         """Part of one column of the screen as bytes, 4 a pixel (blue, green, red, unused)."""
-        height = height or self.height
-        image = self.x.XGetImage(self.dpy, self.root, x, y, 1, height, 0xFFFFFFFF, 2)
-        if not image:
-            return b""
-        data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p)).contents.value
-        # bytes_per_line of a 1-pixel-wide image is 4 with this server's 32-bit pixels.
-        pixels = ctypes.string_at(data, height * 4)
-        self.x.XDestroyImage(image)
-        return pixels
+        return self._area(x, y, 1, height or self.height)
 
     def runs(self, colour, area=None, step=20):
         """The lengths of the horizontal runs of this colour on rows `step` apart, in the area

@@ -149,6 +149,26 @@ Row Measure(const char* what, Work&& work) {
   return row;
 }
 
+// A session's first search of `index` (its pages read, or its prebuilt index mapped), then each
+// query again as a later search; `label` starts each row's name.
+void MeasureSearches(const std::string& label, search::ManualIndex& index,
+                     const std::vector<std::string>& queries) {
+  Measure((label + ": first search").c_str(), [&] {
+    index.Refresh();
+    index.Search(queries[0]);
+  });
+  for (const std::string& query : queries) {
+    std::size_t found = 0;
+    std::string what = label;
+    what.append(": later search ").append(query);
+    Measure(what.c_str(), [&] {
+      index.Refresh();
+      found = index.Search(query).total;
+    });
+    std::printf("|   %zu pages found\n", found);
+  }
+}
+
 #ifdef MV_BENCH_SQLITE
 // The same folded texts in an FTS5 table with the trigram tokenizer: its size, how long it takes
 // to build, and how long a look-up of each query's candidates takes (the rules of where a match
@@ -241,19 +261,7 @@ int main(int argc, char** argv) {
 
   {
     search::ManualIndex live(folder, {});
-    Measure("pages read: first search", [&] {
-      live.Refresh();
-      live.Search(queries[0]);
-    });
-    for (const std::string& query : queries) {
-      std::size_t found = 0;
-      const std::string what = "pages read: later search " + query;
-      Measure(what.c_str(), [&] {
-        live.Refresh();
-        found = live.Search(query).total;
-      });
-      std::printf("|   %zu pages found\n", found);
-    }
+    MeasureSearches("pages read", live, queries);
     std::printf("| text %.0f MB in %zu pages, the index holds %.0f MB\n",
                 static_cast<double>(live.TextSize()) / 1e6, live.PageCount(),
                 static_cast<double>(live.Footprint()) / 1e6);
@@ -299,20 +307,8 @@ int main(int argc, char** argv) {
   // The page cache holds the file as it would once the manual was read before: the figures are
   // of a warm cache.
   search::ManualIndex mapped(folder, {}, search::AnchorTexts::Kept, {prebuilt, ""});
-  Measure("prebuilt: first search", [&] {
-    mapped.Refresh();
-    mapped.Search(queries[0]);
-  });
+  MeasureSearches("prebuilt", mapped, queries);
   if (!mapped.UsesPrebuilt()) std::printf("the prebuilt index was not used\n");
-  for (const std::string& query : queries) {
-    std::size_t found = 0;
-    const std::string what = "prebuilt: later search " + query;
-    Measure(what.c_str(), [&] {
-      mapped.Refresh();
-      found = mapped.Search(query).total;
-    });
-    std::printf("|   %zu pages found\n", found);
-  }
   if (!keep) fs::remove_all(root);
   return 0;
 }

@@ -266,36 +266,30 @@ void TopicsAndSearches(benchmark::State& state, const std::filesystem::path& fol
         shared.Search(query, {}, [finished](const search::SearchResults&) { finished(); });
       });
     };
+    // Each ask's wall time, as a counter of that name.
+    const auto timed = [&state](const char* counter, auto&& ask) {
+      const auto start = std::chrono::steady_clock::now();
+      ask();
+      state.counters[counter] = Seconds(std::chrono::steady_clock::now() - start);
+    };
     const std::size_t rss_idle = RssBytes();
-    auto start = std::chrono::steady_clock::now();
-    topic(asks.ids[0]);
-    state.counters["first_topic_s"] = Seconds(std::chrono::steady_clock::now() - start);
-    start = std::chrono::steady_clock::now();
-    topic(asks.ids[1]);
-    state.counters["later_topic_s"] = Seconds(std::chrono::steady_clock::now() - start);
+    timed("first_topic_s", [&] { topic(asks.ids[0]); });
+    timed("later_topic_s", [&] { topic(asks.ids[1]); });
     const std::size_t rss_topic = RssBytes();
-    start = std::chrono::steady_clock::now();
-    search(asks.queries[0]);
-    state.counters["first_search_s"] = Seconds(std::chrono::steady_clock::now() - start);
-    start = std::chrono::steady_clock::now();
-    search(asks.queries[1]);
-    state.counters["later_search_s"] = Seconds(std::chrono::steady_clock::now() - start);
-    start = std::chrono::steady_clock::now();
-    topic(asks.ids[2]);
-    state.counters["topic_after_search_s"] = Seconds(std::chrono::steady_clock::now() - start);
+    timed("first_search_s", [&] { search(asks.queries[0]); });
+    timed("later_search_s", [&] { search(asks.queries[1]); });
+    timed("topic_after_search_s", [&] { topic(asks.ids[2]); });
     const std::size_t rss_then = RssBytes();
     for (std::size_t i = 0; i < 20; ++i) topic(asks.ids[i % asks.ids.size()]);
     for (std::size_t i = 2; i < 5; ++i) search(asks.queries[i]);
     const std::size_t rss_after = RssBytes();
     // Beside it, what each topic cost before the index was shared: an index of every page read
     // in full for the one look-up.
-    start = std::chrono::steady_clock::now();
-    {
+    timed("unshared_topic_s", [&] {
       search::ManualIndex fresh(folder);
       fresh.Refresh();
       benchmark::DoNotOptimize(search::PagesHoldingId(fresh, asks.ids[0]));
-    }
-    state.counters["unshared_topic_s"] = Seconds(std::chrono::steady_clock::now() - start);
+    });
     state.SetIterationTime(0.001);
     state.counters["rss_idle_MB"] = static_cast<double>(rss_idle) / 1e6;
     state.counters["rss_topic_MB"] = static_cast<double>(rss_topic) / 1e6;

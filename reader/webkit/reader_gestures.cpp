@@ -35,6 +35,12 @@ Gestures* GesturesOf(WebKitWebView* view) {
 
 std::string_view WithoutFragment(std::string_view uri) { return uri.substr(0, uri.find('#')); }
 
+// Whether what happened at `at` (the monotonic clock) is within a gesture's lifetime.
+bool Fresh(gint64 at) {
+  const gint64 age = g_get_monotonic_time() - at;
+  return age >= 0 && age <= GestureGate::kLifetime;
+}
+
 // Noted and passed on: the press goes to the page and the reader's keys as before.
 gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
   if (event->type == GDK_BUTTON_PRESS) NoteReaderGesture(WEBKIT_WEB_VIEW(widget));
@@ -107,15 +113,12 @@ void NoteReaderLoad(WebKitWebView* view, const char* uri) {
 bool PageGestureFor(WebKitWebView* view, const char* uri) {
   const Gestures* gestures = GesturesOf(view);
   if (gestures == nullptr || uri == nullptr || !gestures->navigation_gesture) return false;
-  const gint64 age = g_get_monotonic_time() - gestures->navigation_at;
-  return age >= 0 && age <= GestureGate::kLifetime && gestures->navigation == WithoutFragment(uri);
+  return Fresh(gestures->navigation_at) && gestures->navigation == WithoutFragment(uri);
 }
 
 std::string OfferedDownloadName(WebKitWebView* view, const char* uri) {
   const Gestures* gestures = GesturesOf(view);
   if (gestures == nullptr || uri == nullptr || gestures->offering.empty()) return {};
-  const gint64 age = g_get_monotonic_time() - gestures->offered_at;
-  if (age < 0 || age > GestureGate::kLifetime || gestures->offering != WithoutFragment(uri))
-    return {};
+  if (!Fresh(gestures->offered_at) || gestures->offering != WithoutFragment(uri)) return {};
   return gestures->offered_name;
 }

@@ -12,6 +12,8 @@ import socket
 import struct
 import subprocess
 
+from wayland_wire import events, message, registry_global, string
+
 # Debian's Python has GTK's bindings, whatever Python runs the tests.
 PYTHON = os.environ.get("MV_ATSPI_PYTHON", "/usr/bin/python3")
 
@@ -27,35 +29,17 @@ print(Gdk.Display.get_default().get_app_launch_context().get_startup_notify_id(i
 """
 
 
-def _string(text):
-    data = text.encode() + b"\0"
-    return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
-
-
-def _message(object_id, opcode, payload=b""):
-    return struct.pack("<II", object_id, (8 + len(payload)) << 16 | opcode) + payload
-
-
 def _wayland_token(env, timeout=20):
     path = os.path.join(env["XDG_RUNTIME_DIR"], env["WAYLAND_DISPLAY"])
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as sock:
         sock.settimeout(timeout)
         sock.connect(path)
         # wl_display.get_registry(2), then wl_display.sync(3) to know when every global is in.
-        sock.sendall(_message(1, 1, struct.pack("<I", 2)) + _message(1, 0, struct.pack("<I", 3)))
-        buffer, activation = b"", None
-        while True:
-            while len(buffer) < 8 or len(buffer) < (struct.unpack_from("<I", buffer, 4)[0] >> 16):
-                chunk = sock.recv(65536)
-                if not chunk:
-                    raise AssertionError("the compositor closed the connection")
-                buffer += chunk
-            sender, word = struct.unpack_from("<II", buffer)
-            size, opcode = word >> 16, word & 0xFFFF
-            body, buffer = buffer[8:size], buffer[size:]
+        sock.sendall(message(1, 1, struct.pack("<I", 2)) + message(1, 0, struct.pack("<I", 3)))
+        activation = None
+        for sender, opcode, body in events(sock, "the compositor"):
             if sender == 2 and opcode == 0:  # wl_registry.global(name, interface, version)
-                name, length = struct.unpack_from("<II", body)
-                interface = body[8:8 + length - 1].decode()
+                name, interface, _ = registry_global(body)
                 if interface == "xdg_activation_v1":
                     activation = name
             elif sender == 3:  # the sync's callback: every global has been announced
@@ -63,9 +47,9 @@ def _wayland_token(env, timeout=20):
                     raise AssertionError("the compositor offers no xdg_activation_v1")
                 # bind(name, "xdg_activation_v1", 1, id 4); get_activation_token(5); commit.
                 sock.sendall(
-                    _message(2, 0, struct.pack("<I", activation) + _string("xdg_activation_v1")
-                             + struct.pack("<II", 1, 4))
-                    + _message(4, 1, struct.pack("<I", 5)) + _message(5, 3))
+                    message(2, 0, struct.pack("<I", activation) + string("xdg_activation_v1")
+                            + struct.pack("<II", 1, 4))
+                    + message(4, 1, struct.pack("<I", 5)) + message(5, 3))
             elif sender == 5 and opcode == 0:  # xdg_activation_token_v1.done(token)
                 length = struct.unpack_from("<I", body)[0]
                 return body[4:4 + length - 1].decode()

@@ -18,6 +18,7 @@ import subprocess
 import time
 
 from harness import START_TIMEOUT, Session, _read_line, wait_until
+from wayland_wire import events, message, registry_global, string
 
 # Debian's Python, which has GTK's and the accessibility bus's bindings.
 PYTHON = os.environ.get("MV_ATSPI_PYTHON", "/usr/bin/python3")
@@ -217,15 +218,6 @@ class _MutterKeyboard:
 _EVDEV = {"F1": 59, "F2": 60, "Escape": 1, "Tab": 15, "Return": 28, "alt": 56, "ctrl": 29, "shift": 42}
 
 
-def _message(object_id, opcode, payload=b""):
-    return struct.pack("<II", object_id, (8 + len(payload)) << 16 | opcode) + payload
-
-
-def _string(text):
-    data = text.encode() + b"\0"
-    return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
-
-
 class _KWinKeyboard:
     """KWin's org_kde_kwin_fake_input, spoken over the compositor's socket by a few lines of
     its wire protocol; the connection stays for the session, so pressed keys stay KWin's own."""
@@ -234,6 +226,8 @@ class _KWinKeyboard:
         self._sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self._sock.settimeout(timeout)
         self._sock.connect(socket_path)
+        # One reader of the connection's events for its whole life.
+        self._events = events(self._sock, "KWin")
         globals_ = self._globals()
         if "org_kde_kwin_fake_input" not in globals_:
             raise AssertionError("KWin offers no fake input: %s" % sorted(globals_))
@@ -241,28 +235,18 @@ class _KWinKeyboard:
         if version < 4:
             raise AssertionError("KWin's fake input has no keyboard (version %d)" % version)
         # bind(name, interface, 4, id 4); authenticate(application, reason).
-        self._sock.sendall(_message(2, 0, struct.pack("<I", name)
-                                    + _string("org_kde_kwin_fake_input")
-                                    + struct.pack("<II", 4, 4))
-                           + _message(4, 0, _string("end-to-end tests") + _string("keys")))
+        self._sock.sendall(message(2, 0, struct.pack("<I", name)
+                                   + string("org_kde_kwin_fake_input")
+                                   + struct.pack("<II", 4, 4))
+                           + message(4, 0, string("end-to-end tests") + string("keys")))
         self._sync()
 
     def _read(self, stop_at):
         """Reads events until the wl_callback `stop_at` is done; the globals announced."""
-        found, buffer = {}, b""
-        while True:
-            while len(buffer) < 8 or len(buffer) < (struct.unpack_from("<I", buffer, 4)[0] >> 16):
-                chunk = self._sock.recv(65536)
-                if not chunk:
-                    raise AssertionError("KWin closed the connection")
-                buffer += chunk
-            sender, word = struct.unpack_from("<II", buffer)
-            size, opcode = word >> 16, word & 0xFFFF
-            body, buffer = buffer[8:size], buffer[size:]
+        found = {}
+        for sender, opcode, body in self._events:
             if sender == 2 and opcode == 0:
-                name, length = struct.unpack_from("<II", body)
-                interface = body[8:8 + length - 1].decode()
-                version = struct.unpack_from("<I", body, 8 + ((length + 3) & ~3))[0]
+                name, interface, version = registry_global(body)
                 found[interface] = (name, version)
             elif sender == stop_at and opcode == 0:
                 return found
@@ -270,20 +254,21 @@ class _KWinKeyboard:
                 raise AssertionError("KWin reported a protocol error")
 
     def _globals(self):
-        self._sock.sendall(_message(1, 1, struct.pack("<I", 2)) + _message(1, 0,
-                                                                           struct.pack("<I", 3)))
+        # wl_display.get_registry(2), then wl_display.sync(3) to know when every global is in.
+        self._sock.sendall(message(1, 1, struct.pack("<I", 2))
+                           + message(1, 0, struct.pack("<I", 3)))
         return self._read(3)
 
     def _sync(self):
         # A fresh callback id each time: wl_display.sync, then wait for its done.
         self._callback = getattr(self, "_callback", 4) + 1
-        self._sock.sendall(_message(1, 0, struct.pack("<I", self._callback)))
+        self._sock.sendall(message(1, 0, struct.pack("<I", self._callback)))
         self._read(self._callback)
 
     def type(self, combination):
         codes = [_EVDEV[n] if n in _EVDEV else _EVDEV[n.lower()] for n in combination.split("+")]
-        data = b"".join(_message(4, 10, struct.pack("<II", code, 1)) for code in codes)
-        data += b"".join(_message(4, 10, struct.pack("<II", code, 0)) for code in reversed(codes))
+        data = b"".join(message(4, 10, struct.pack("<II", code, 1)) for code in codes)
+        data += b"".join(message(4, 10, struct.pack("<II", code, 0)) for code in reversed(codes))
         self._sock.sendall(data)
         self._sync()
 

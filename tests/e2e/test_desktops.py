@@ -5,34 +5,20 @@ manual never meets either. Which window is active is read from the frames' state
 accessibility bus, as a screen reader reads it; sway's own tree says the same.
 """
 
-import os
-import shutil
 import unittest
 import urllib.parse
 
 from desktops import PRODUCT_TITLE, DesktopSession, unavailable
 from harness import CAPTION, START_TIMEOUT, eventually, wait_until
-from test_topics import send_open, shown, write_topic_page
+from test_topics import send_open, shown, start_other_manual_viewer, write_topic_page
 
 FIRST, SECOND, THIRD = "Kapitel ü/Erste Seite.html", "Zweite Seite.html", "dritte.html"
 APP_ID = "org.manualviewer.Viewer"
 
 
 def start_other_manual(session):
-    """A viewer of a second manual beside the first; its page reports each time it loads."""
-    other_dir = os.path.join(session.root, "Andere Hilfe")
-    os.makedirs(os.path.join(other_dir, "Help"))
-    shutil.copy2(session.executable, other_dir)
-    with open(os.path.join(other_dir, "Help", "Help.html"), "w") as f:
-        f.write("<!DOCTYPE html><title>Other</title><script>new Image().src = "
-                "'http://127.0.0.1:%d/other?n=' + Math.random();</script>"
-                % session.listener.port)
-    session.executable, kept = os.path.join(other_dir, "manual-viewer"), session.executable
-    try:
-        other = session.start_viewer()
-    finally:
-        session.executable = kept
-    session.listener.wait_for("other")
+    """A viewer of a second manual beside the first, once its window is on the bus."""
+    other = start_other_manual_viewer(session)
     wait_until(lambda: [f for f in session.frames() if f["pid"] == other.pid], START_TIMEOUT,
                "the other manual's window on the accessibility bus")
     return other

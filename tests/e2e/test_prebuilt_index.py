@@ -17,6 +17,13 @@ NOT_USED = "is not used"
 
 
 class PrebuiltIndexTest(unittest.TestCase):
+    def write_index(self, session):
+        """Writes the index of the session's manual where a bundle has it, beside Help/."""
+        written = subprocess.run(
+            [session.executable, "--write-index", os.path.join(session.app_dir, "Help.index")],
+            capture_output=True, text=True, timeout=60, env={"PATH": os.environ["PATH"]})
+        self.assertEqual(written.returncode, 0, written.stderr)
+
     def test_the_installed_bundle_holds_its_index_and_it_matches_the_manual(self):
         build = os.environ.get("MV_BUILD_DIR")
         if not build:
@@ -41,10 +48,7 @@ class PrebuiltIndexTest(unittest.TestCase):
                 "title": "Start", "body": "Welcome.",
                 "probe": PROBE % {"port": session.listener.port}})
             session.write("guide/animals.html", "<title>Animals</title><p>The quokka sleeps.</p>")
-            written = subprocess.run(
-                [session.executable, "--write-index", os.path.join(session.app_dir, "Help.index")],
-                capture_output=True, text=True, timeout=60, env={"PATH": os.environ["PATH"]})
-            self.assertEqual(written.returncode, 0, written.stderr)
+            self.write_index(session)
             # The page rewritten with a word of the same length, its time put back: the index
             # still matches the manual, so the search finds what the index holds.
             page = os.path.join(session.help_dir(), "guide", "animals.html")
@@ -53,10 +57,7 @@ class PrebuiltIndexTest(unittest.TestCase):
             os.utime(page, ns=(before.st_atime_ns, before.st_mtime_ns))
             session.open()
 
-            session.key("ctrl+shift+f")
-            session.type("quokka")
-            session.wait_for_find_text("quokka")
-            session.key("ctrl+shift+f")
+            session.search_all("quokka")
             eventually(lambda: self.assertIn(
                 "1 page found for", a11y.all_text(session.document("Search: quokka"))))
             self.assertNotIn(NOT_USED, session.viewer_output())
@@ -84,10 +85,7 @@ class PrebuiltIndexTest(unittest.TestCase):
         with Session() as session:
             write_topic_page(session, "guide/animals.html", "quokka")
             write_topic_page(session, "other.html", "wombat")
-            written = subprocess.run(
-                [session.executable, "--write-index", os.path.join(session.app_dir, "Help.index")],
-                capture_output=True, text=True, timeout=60, env={"PATH": os.environ["PATH"]})
-            self.assertEqual(written.returncode, 0, written.stderr)
+            self.write_index(session)
             # The id renamed on its page (same length, same time): only the index still knows
             # the old one, so finding the page by it shows the index was looked in.
             page = os.path.join(session.app_dir, "Help", "guide", "animals.html")

@@ -262,26 +262,17 @@ class GestureAtOnceTest(unittest.TestCase):
                 self.assertEqual(session.save_dialogs(), [])
             with self.subTest(how="a click on the link"):
                 session.click_for_save_dialog(NOTES_SPOT)
-                self.assertTrue(session.stays_running(1))
-                self.assertEqual(len(session.save_dialogs()), 1)
-                session.key("Escape")
-                session.wait_for_no_save_dialog()
+                self.one_dialog(session)
             with self.subTest(how="Return on the link the click focused"):
                 session.wait_for_focus(session.window)
                 session.key("Return")
                 self.one_dialog(session)
             with self.subTest(how="a button whose handler saves at once"):
                 session.click_for_save_dialog(NOW_SPOT)
-                self.assertTrue(session.stays_running(1))
-                self.assertEqual(len(session.save_dialogs()), 1)
-                session.key("Escape")
-                session.wait_for_no_save_dialog()
+                self.one_dialog(session)
             with self.subTest(how="a link to a new window the viewer opens in the pane"):
                 session.click_for_save_dialog(WINDOW_SPOT)
-                self.assertTrue(session.stays_running(1))
-                self.assertEqual(len(session.save_dialogs()), 1)
-                session.key("Escape")
-                session.wait_for_no_save_dialog()
+                self.one_dialog(session)
             with self.subTest(how="the link's action on the accessibility bus"):
                 self.assertTrue(a11y.press(session, "save notes"))
                 self.one_dialog(session)

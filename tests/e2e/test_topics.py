@@ -116,6 +116,25 @@ def run_viewer(session, *args, env=None):
     return result.returncode, result.stdout, result.stderr
 
 
+def start_other_manual_viewer(session, page="Help.html", *args):
+    """A viewer of a second manual, in a folder of its own beside the first's, started with
+    `args`; its page `page` reports "other" each time it loads. Returned once it has."""
+    other_dir = os.path.join(session.root, "Andere Hilfe")
+    os.makedirs(os.path.join(other_dir, "Help"))
+    shutil.copy2(session.executable, other_dir)
+    with open(os.path.join(other_dir, "Help", page), "w") as f:
+        f.write("<!DOCTYPE html><title>Other</title><script>new Image().src = "
+                "'http://127.0.0.1:%d/other?n=' + Math.random();</script>"
+                % session.listener.port)
+    session.executable, kept = os.path.join(other_dir, "manual-viewer"), session.executable
+    try:
+        other = session.start_viewer(*args)
+    finally:
+        session.executable = kept
+    session.listener.wait_for("other")
+    return other
+
+
 class TopicTest(unittest.TestCase):
     """Topics on X11 and on Wayland, with a real session bus."""
 
@@ -130,24 +149,14 @@ class TopicTest(unittest.TestCase):
     def test_a_second_launch_hands_its_topic_to_the_open_window(self):
         with Session() as session:
             write_topic_page(session, TOPIC)
-            # A second manual's viewer, which takes the focus and must never meet the first.
-            other_dir = os.path.join(session.root, "Andere Hilfe")
-            os.makedirs(os.path.join(other_dir, "Help"))
-            shutil.copy2(session.executable, other_dir)
-            with open(os.path.join(other_dir, "Help", "other.html"), "w") as f:
-                f.write("<!DOCTYPE html><title>Other</title><script>new Image().src = "
-                        "'http://127.0.0.1:%d/other?n=' + Math.random();</script>"
-                        % session.listener.port)
             first = session.start_viewer()
             window = session.wait_for_window()
             session.listener.wait_for("loaded")
             session.wait_for_focus(window)
 
-            session.executable, kept = os.path.join(other_dir, "manual-viewer"), session.executable
-            # Had it met the first viewer, it would have handed its topic over and ended.
-            other_viewer = session.start_viewer("other.html")
-            session.executable = kept
-            session.listener.wait_for("other")
+            # A second manual's viewer, which takes the focus and must never meet the first: had
+            # it met the first viewer, it would have handed its topic over and ended.
+            other_viewer = start_other_manual_viewer(session, "other.html", "other.html")
             other_window = wait_until(lambda: [w for w in session.windows() if w != window],
                                       START_TIMEOUT, "the other manual's window")[0]
             # Its topic names no page of the other manual: it went nowhere near the first.
